@@ -1,0 +1,91 @@
+#include "like.h"
+
+#include "case_folding.h"
+
+namespace orvanta::store {
+namespace {
+
+size_t codePointLength(std::u16string_view text, size_t at) {
+    char16_t u = text[at];
+    if (u >= 0xD800 && u < 0xDC00 && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000)
+        return 2;
+    return 1;
+}
+
+}  // namespace
+
+LikePattern::LikePattern(std::u16string_view pattern) {
+    units_ = foldCase(pattern);
+    kinds_.reserve(units_.size());
+    // Runs of "%" behave as one; collapsing them keeps the matcher's backtracking short.
+    std::u16string collapsed;
+    for (char16_t u : units_) {
+        Kind k = u == u'%' ? Kind::AnyRun : u == u'_' ? Kind::AnyOne : Kind::Literal;
+        if (k == Kind::AnyRun && !kinds_.empty() && kinds_.back() == Kind::AnyRun) continue;
+        collapsed.push_back(u);
+        kinds_.push_back(k);
+    }
+    units_ = std::move(collapsed);
+
+    size_t wildcards = 0, oneWildcards = 0;
+    for (Kind k : kinds_) {
+        if (k != Kind::Literal) ++wildcards;
+        if (k == Kind::AnyOne) ++oneWildcards;
+    }
+    const size_t n = kinds_.size();
+    if (oneWildcards != 0) return;
+    if (n == 1 && wildcards == 1) {
+        shape_ = Shape::MatchAll;
+    } else if (wildcards == 0) {
+        shape_ = Shape::Equals;
+        literal_ = units_;
+    } else if (wildcards == 2 && n >= 2 && kinds_.front() == Kind::AnyRun && kinds_.back() == Kind::AnyRun) {
+        shape_ = Shape::Contains;
+        literal_ = units_.substr(1, n - 2);
+    }
+}
+
+bool LikePattern::matches(std::u16string_view text) const {
+    if (shape_ == Shape::MatchAll) return true;
+    return matchesFolded(foldCase(text));
+}
+
+bool LikePattern::matchesFolded(std::u16string_view text) const {
+    switch (shape_) {
+        case Shape::MatchAll: return true;
+        case Shape::Equals: return text == literal_;
+        case Shape::Contains: return text.find(literal_) != std::u16string_view::npos;
+        case Shape::General: break;
+    }
+    return matchGeneral(text);
+}
+
+// Greedy matching that only ever backtracks to the last "%": linear in the usual case and at
+// worst pattern length times text length, never exponential.
+bool LikePattern::matchGeneral(std::u16string_view text) const {
+    const size_t m = units_.size();
+    size_t p = 0, t = 0;
+    size_t starP = std::u16string::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < m && kinds_[p] == Kind::AnyRun) {
+            starP = p++;
+            starT = t;
+        } else if (p < m && kinds_[p] == Kind::AnyOne) {
+            t += codePointLength(text, t);
+            ++p;
+        } else if (p < m && units_[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (starP != std::u16string::npos) {
+            p = starP + 1;
+            starT += codePointLength(text, starT);
+            t = starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < m && kinds_[p] == Kind::AnyRun) ++p;
+    return p == m;
+}
+
+}  // namespace orvanta::store

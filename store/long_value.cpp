@@ -1,0 +1,53 @@
+#include "long_value.h"
+
+#include <string>
+
+#include "data_page.h"
+
+namespace orvanta::store {
+namespace {
+
+constexpr uint32_t kInline = 0x80000000u;
+constexpr uint32_t kSingleRow = 0x40000000u;
+constexpr uint32_t kKindMask = 0xC0000000u;
+constexpr size_t kHeaderSize = 12;
+
+}  // namespace
+
+std::vector<uint8_t> readLongValue(const JetFile& file, ByteView field) {
+    const uint32_t word = field.u32(0);
+    const uint32_t length = word & ~kKindMask;
+    const uint32_t kind = word & kKindMask;
+    if (kind == kInline) {
+        ByteView data = field.slice(kHeaderSize, length);
+        return std::vector<uint8_t>(data.data(), data.data() + data.size());
+    }
+    const uint32_t pointer = field.u32(4);
+    if (kind == kSingleRow) {
+        ByteView row = rowAtPointer(file, pointer, "a long value");
+        ByteView data = row.slice(0, length);
+        return std::vector<uint8_t>(data.data(), data.data() + data.size());
+    }
+    if (kind != 0) field.fail("long value of unknown kind 0xC0");
+
+    // A chain can never hold more than the file does; a larger claim is damage, not a reason
+    // to allocate.
+    if (length > static_cast<uint64_t>(file.pageCount()) * 4096)
+        field.fail("long value claims " + std::to_string(length) + " bytes, more than the file holds");
+    std::vector<uint8_t> out;
+    uint32_t next = pointer;
+    while (out.size() < length) {
+        if (next == 0)
+            field.fail("long value chain ends after " + std::to_string(out.size()) + " of " + std::to_string(length) + " bytes");
+        ByteView row = rowAtPointer(file, next, "a long value chain");
+        next = row.u32(0);
+        ByteView chunk = row.from(4);
+        // Every hop must add bytes, so a looping chain runs out of length instead of forever.
+        if (chunk.empty()) row.fail("empty link in a long value chain");
+        size_t take = std::min<size_t>(chunk.size(), length - out.size());
+        out.insert(out.end(), chunk.data(), chunk.data() + take);
+    }
+    return out;
+}
+
+}  // namespace orvanta::store
