@@ -30,7 +30,7 @@ std::u16string decodeJetText(ByteView bytes) {
     return out;
 }
 
-std::vector<uint8_t> encodeJetText(std::u16string_view text, bool allowCompression) {
+std::optional<std::vector<uint8_t>> encodeJetText(std::u16string_view text, bool allowCompression) {
     std::vector<uint8_t> out;
     bool compressible = allowCompression && text.size() > 2;
     for (char16_t c : text)
@@ -45,7 +45,12 @@ std::vector<uint8_t> encodeJetText(std::u16string_view text, bool allowCompressi
         for (char16_t c : text) out.push_back(static_cast<uint8_t>(c));
         return out;
     }
-    out.reserve(text.size() * 2);
+    out.reserve(text.size() * 2 + 3);
+    if (text.size() > 1 && text[0] == 0xFEFF) {
+        for (char16_t c : text)
+            if ((c & 0xFF) == 0) return std::nullopt;
+        out = {0xFF, 0xFE, 0x00};
+    }
     for (char16_t c : text) {
         out.push_back(static_cast<uint8_t>(c & 0xFF));
         out.push_back(static_cast<uint8_t>(c >> 8));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,10 @@ namespace orvanta::store {
 std::u16string decodeJetText(ByteView bytes);
 
 // Raw UTF-16LE, or the compressed form where every character is in U+0001..U+00FF and that
-// makes it shorter. A raw value never starts with U+FEFF's bytes, which would read as the header.
-std::vector<uint8_t> encodeJetText(std::u16string_view text, bool allowCompression);
+// makes it shorter. Text starting with U+FEFF would read as the compression header, so it goes
+// behind a header and a switch to raw mode; in that mode a code unit whose low byte is zero
+// would read as a switch, so such text has no encoding at all: nullopt.
+std::optional<std::vector<uint8_t>> encodeJetText(std::u16string_view text, bool allowCompression);
 
 std::string toUtf8(std::u16string_view text);
 // Invalid UTF-8 becomes U+FFFD, one per bad byte.

@@ -1,0 +1,121 @@
+#include "connection.h"
+
+#include <algorithm>
+
+#include "case_folding.h"
+#include "jet_text.h"
+#include "query.h"
+
+namespace orvanta::store {
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+// Splits "key=value;key='va;lue';..." into lower-cased keys and values.
+std::map<std::string, std::string> parseConnectionString(const std::string& text) {
+    std::map<std::string, std::string> pairs;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eq = text.find('=', pos);
+        if (eq == std::string::npos) {
+            if (!trim(text.substr(pos)).empty()) throw StoreError("connection string part \"" + text.substr(pos) + "\" has no '='");
+            break;
+        }
+        std::string key = lowerAscii(trim(text.substr(pos, eq - pos)));
+        size_t valueStart = text.find_first_not_of(" \t", eq + 1);
+        std::string value;
+        if (valueStart != std::string::npos && (text[valueStart] == '"' || text[valueStart] == '\'')) {
+            const char quote = text[valueStart];
+            size_t close = text.find(quote, valueStart + 1);
+            if (close == std::string::npos) throw StoreError("connection string value for \"" + key + "\" lacks its closing quote");
+            value = text.substr(valueStart + 1, close - valueStart - 1);
+            pos = text.find(';', close);
+        } else {
+            size_t semi = text.find(';', eq + 1);
+            value = trim(text.substr(eq + 1, semi == std::string::npos ? std::string::npos : semi - eq - 1));
+            pos = semi;
+        }
+        if (!key.empty()) pairs[key] = value;
+        if (pos == std::string::npos) break;
+        ++pos;
+    }
+    return pairs;
+}
+
+}  // namespace
+
+std::string dataSourceOf(const std::string& connectionString) {
+    auto pairs = parseConnectionString(connectionString);
+    auto provider = pairs.find("provider");
+    if (provider == pairs.end() || lowerAscii(provider->second) != "microsoft.jet.oledb.4.0")
+        throw StoreError("provider \"" + (provider == pairs.end() ? std::string() : provider->second) +
+                         "\" is not supported; only Microsoft.Jet.OLEDB.4.0 is");
+    auto source = pairs.find("data source");
+    if (source == pairs.end() || source->second.empty()) throw StoreError("the connection string names no data source");
+    return source->second;
+}
+
+const TableSnapshot::FoldedColumn& TableSnapshot::foldedColumn(size_t column) const {
+    auto it = folded.find(column);
+    if (it != folded.end()) return it->second;
+    FoldedColumn f;
+    f.starts.reserve(rows.size() + 1);
+    std::u16string scratch;
+    for (const RowLocation& row : rows) {
+        f.starts.push_back(static_cast<uint32_t>(f.text.size()));
+        foldCaseInto(table->text(row, column), scratch);
+        f.text += scratch;
+    }
+    f.starts.push_back(static_cast<uint32_t>(f.text.size()));
+    f.text.shrink_to_fit();
+    return folded.emplace(column, std::move(f)).first->second;
+}
+
+Connection::~Connection() {
+    Close();
+    for (Query* q : queries_) q->connection_ = nullptr;
+}
+
+void Connection::SetConnectionString(std::string text) {
+    if (Connected()) throw StoreError("the connection string cannot change while the connection is open");
+    connectionString_ = std::move(text);
+}
+
+void Connection::Open() {
+    if (Connected()) return;
+    database_.emplace(Database::open(dataSourceOf(connectionString_)));
+}
+
+void Connection::Close() {
+    for (Query* q : queries_) q->Close();
+    snapshots_.clear();
+    database_.reset();
+}
+
+const TableSnapshot& Connection::Snapshot(std::u16string_view table) {
+    Open();
+    const std::u16string key = foldCase(table);
+    auto& slot = snapshots_[key];
+    if (!slot) {
+        auto snapshot = std::make_unique<TableSnapshot>();
+        snapshot->table = database_->table(table);
+        snapshot->rows = snapshot->table->scan();
+        slot = std::move(snapshot);
+    }
+    return *slot;
+}
+
+void Connection::attach(Query* query) { queries_.push_back(query); }
+
+void Connection::detach(Query* query) { queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end()); }
+
+}  // namespace orvanta::store

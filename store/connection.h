@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database.h"
+
+namespace orvanta::store {
+
+class Query;
+
+// What a connection keeps of one table while it is open: the rows in scan order and, once a
+// search asks for it, one column's text folded for matching. Every result on the connection
+// shares it, so a reopen costs no second scan or decode.
+struct TableSnapshot {
+    std::shared_ptr<const Table> table;
+    std::vector<RowLocation> rows;
+
+    // Folded text of column c for row r is foldedText[c].substr(starts[r], starts[r + 1] - starts[r]).
+    struct FoldedColumn {
+        std::u16string text;
+        std::vector<uint32_t> starts;
+    };
+    mutable std::map<size_t, FoldedColumn> folded;
+
+    const FoldedColumn& foldedColumn(size_t column) const;
+};
+
+// The stand-in for an ADO connection to the Jet provider: it takes the provider's connection
+// string, opens the database when a query first needs it, and closing it closes its queries.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;..." (UTF-8). Keys ignore letter case;
+    // values may be quoted. Checked when the connection opens.
+    void SetConnectionString(std::string text);
+    const std::string& ConnectionString() const { return connectionString_; }
+
+    void Open();
+    void Close();
+    bool Connected() const { return database_.has_value(); }
+
+    // The database's table as this connection sees it; opens the connection if needed.
+    const TableSnapshot& Snapshot(std::u16string_view table);
+
+private:
+    friend class Query;
+    void attach(Query* query);
+    void detach(Query* query);
+
+    std::string connectionString_;
+    std::optional<Database> database_;
+    std::map<std::u16string, std::unique_ptr<TableSnapshot>> snapshots_;
+    std::vector<Query*> queries_;
+};
+
+// The path a Jet provider connection string names; throws StoreError for another provider or a
+// string without a data source.
+std::string dataSourceOf(const std::string& connectionString);
+
+}  // namespace orvanta::store
