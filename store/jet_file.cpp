@@ -82,7 +82,9 @@ void JetFile::validate(const std::string& origin) {
     if (isAce || version != kJet4Version) {
         static const char* const kNames[] = {"Jet 3", "Jet 4", "ACE 12 (Access 2007)", "ACE 14 (Access 2010)",
                                              "ACE 15 (Access 2013)", "ACE 16 (Access 2016)", "ACE 17 (Access 2019)"};
-        std::string found = version < 7 ? kNames[version] : "unknown version " + hexByte(version);
+        std::string found = isAce && version < 2 ? "ACE (version byte " + hexByte(version) + ")"
+                            : version < 7              ? kNames[version]
+                                                       : "database of unknown version " + hexByte(version);
         throw StoreError(origin + " is a " + found + " database; only Jet 4 (Access 2000-2003) files are read");
     }
     const auto& mask = headerKeystream();

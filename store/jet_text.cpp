@@ -46,7 +46,7 @@ std::optional<std::vector<uint8_t>> encodeJetText(std::u16string_view text, bool
         return out;
     }
     out.reserve(text.size() * 2 + 3);
-    if (text.size() > 1 && text[0] == 0xFEFF) {
+    if (!text.empty() && text[0] == 0xFEFF) {
         for (char16_t c : text)
             if ((c & 0xFF) == 0) return std::nullopt;
         out = {0xFF, 0xFE, 0x00};

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares jet-export with two independent readers on every fixture and every user table.
 
-  compare_with_oracles.py JET_EXPORT NODE_MODULES DUMP_SCRIPT FILE...
+  compare_with_oracles.py JET_EXPORT NODE_MODULES DUMP_SCRIPT (FILE... | --dir DIR)
 
 mdb-reader (node) must agree value for value, parsed as JSON; mdb-export (mdbtools) must agree on
 row counts and on text values. Rows are matched in order, or keyed by the first column where the
@@ -76,6 +76,12 @@ def compare_mdb_export(path, table, ours):
 
 def main():
     jet_export, node_modules, dump_script, *files = sys.argv[1:]
+    if files[:1] == ["--dir"]:
+        folder = files[1]
+        files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".mdb")) if os.path.isdir(folder) else []
+    if not os.path.exists(dump_script):
+        print(f"skipped: {dump_script} is not there")
+        return SKIP
     node = shutil.which("node")
     if not node or not os.path.isdir(os.path.join(node_modules, "mdb-reader")) or not shutil.which("mdb-export"):
         print("skipped: node with mdb-reader or mdb-export (mdbtools) is not installed")

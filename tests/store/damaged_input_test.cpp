@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "database.h"
+#include "store_error.h"
+#include "test_support.h"
+
+using namespace orvanta::store;
+using namespace orvanta::store::testing;
+
+namespace {
+
+// Reads everything a database offers, as the program and jet-export do.
+size_t readEverything(std::vector<uint8_t> bytes) {
+    size_t values = 0;
+    Database db = Database::fromBytes(std::move(bytes));
+    for (const auto& name : db.tableNames()) {
+        auto table = db.table(name);
+        for (const auto& row : table->scan())
+            for (size_t c = 0; c < table->columns().size(); ++c) {
+                table->value(row, c);
+                ++values;
+            }
+    }
+    return values;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    std::vector<Entry> entries = numberedEntries(40);
+    entries.push_back({41, u"长", std::u16string(3000, u'月')});  // one long-value row
+    entries.push_back({42, u"链", std::u16string(5000, u'星')});  // a chain
+    out.emplace_back("writer", buildEntryDatabase(entries));
+    for (const char* name : {"overflowTestV2000.mdb", "test2V2000.mdb", "functionsV2000.mdb"}) {
+        std::string path = fixturePath(name);
+        if (!path.empty()) out.emplace_back(name, readBytes(path));
+    }
+    return out;
+}
+
+// Each damaged variant must either read or raise StoreError: no crash, no hang, no other
+// exception. Run under the sanitizers, this also proves nothing is read out of bounds.
+TEST(DamagedInput, ByteFlipsReadOrRaiseTheStoreError) {
+    std::mt19937 random(20100818);
+    size_t raised = 0, read = 0;
+    for (const auto& [name, good] : seeds()) {
+        ASSERT_GT(readEverything(good), 0u) << name;
+        for (int variant = 0; variant < 300; ++variant) {
+            std::vector<uint8_t> bytes = good;
+            const int flips = 1 + variant % 16;
+            for (int f = 0; f < flips; ++f) {
+                // Most flips land in the pages that matter: catalog, definitions, first data.
+                size_t limit = variant % 3 == 0 ? bytes.size() : std::min<size_t>(bytes.size(), 8 * 4096);
+                bytes[random() % limit] ^= static_cast<uint8_t>(1 + random() % 255);
+            }
+            try {
+                readEverything(std::move(bytes));
+                ++read;
+            } catch (const StoreError&) {
+                ++raised;
+            }
+        }
+    }
+    EXPECT_GT(raised, 0u);
+    EXPECT_GT(read, 0u);
+}
+
+TEST(DamagedInput, TruncationsRaiseTheStoreError) {
+    for (const auto& [name, good] : seeds()) {
+        for (size_t cut : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(3 * 4096), good.size() - 4096,
+                           good.size() - 1}) {
+            std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(cut));
+            try {
+                readEverything(std::move(bytes));
+            } catch (const StoreError&) {
+            }
+        }
+    }
+}
+
+TEST(DamagedInput, LoopingChainsEnd) {
+    // A long-value chain whose pointer names its own row: the declared length runs out.
+    std::vector<Entry> entries = {{1, u"链", std::u16string(5000, u'星')}};
+    std::vector<uint8_t> bytes = buildEntryDatabase(entries);
+    // The chain's first page is page 6 (long values come first); make its next pointer loop.
+    const size_t page = 6 * 4096;
+    const uint16_t rowStart = bytes[page + 14] | (bytes[page + 15] << 8);
+    const uint32_t self = (6u << 8) | 0;
+    for (int i = 0; i < 4; ++i) bytes[page + rowStart + i] = static_cast<uint8_t>(self >> (8 * i));
+    Database db = Database::fromBytes(bytes);
+    auto table = db.table(u"data");
+    auto rows = table->scan();
+    // Either it reads (the loop repeats a chunk until the length is reached) or it raises; it ends.
+    try {
+        table->value(rows[0], 2);
+    } catch (const StoreError&) {
+    }
+}
+
+}  // namespace

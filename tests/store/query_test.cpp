@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "jet_text.h"
+#include "query.h"
+#include "store_error.h"
+#include "test_support.h"
+
+using namespace orvanta::store;
+using namespace orvanta::store::testing;
+
+namespace {
+
+std::string connectionStringFor(const std::string& path) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Persist Security Info=False";
+}
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<Entry> entries = {
+            {1, u"静夜思", u"床前明月光"},          {2, u"It's a title", u"quote"},
+            {3, u"登鹳雀楼", u"白日依山尽"},        {4, u"100% sure", u"percent"},
+            {5, u"under_score", u"underscore"},    {6, u"[bracket]", u"bracket"},
+            {7, u"   ", u"blanks"},                {8, u"月下独酌", std::nullopt},
+        };
+        connection.SetConnectionString(connectionStringFor(writeTemporaryDatabase(entries, "query.mdb")));
+        query.SetConnection(&connection);
+    }
+
+    void open(const std::u16string& sql) {
+        query.Close();
+        query.ClearSql();
+        query.AddSql(sql);
+        query.Open();
+    }
+    void search(const std::u16string& keyword) {
+        query.Close();
+        query.ClearSql();
+        query.AddSql(u"Select * from data where 标题 like :keyword");
+        query.SetParameter(u"%" + keyword + u"%");
+        query.Open();
+    }
+    std::vector<std::u16string> titles() {
+        std::vector<std::u16string> out;
+        for (int r = 0; r < query.RecordCount(); ++r) out.push_back(query.FieldText(r, 1));
+        return out;
+    }
+
+    Connection connection;
+    Query query;
+};
+
+TEST_F(QueryTest, OpensImplicitlyAndListsAllRowsInStoredOrder) {
+    EXPECT_FALSE(connection.Connected());
+    open(u"Select * from data");
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(query.RecordCount(), 8);
+    EXPECT_FALSE(query.Eof());
+    EXPECT_EQ(query.RecNo(), 0);
+    ASSERT_EQ(query.FieldCount(), 3);
+    EXPECT_EQ(query.FieldName(0), u"编号");
+    EXPECT_EQ(query.FieldText(0), u"1");
+    EXPECT_EQ(query.FieldText(1), u"静夜思");
+    EXPECT_EQ(query.FieldText(7, 2), u"");  // NULL body
+}
+
+TEST_F(QueryTest, ColumnListSetsTheFieldOrder) {
+    open(u"Select 内容, [编号] from data");
+    ASSERT_EQ(query.FieldCount(), 2);
+    EXPECT_EQ(query.FieldText(0), u"床前明月光");
+    EXPECT_EQ(query.FieldText(1), u"1");
+}
+
+TEST_F(QueryTest, TitleSearchTakesTheKeywordLiterally) {
+    const struct {
+        std::u16string keyword;
+        std::vector<std::u16string> titles;
+    } cases[] = {
+        {u"月", {u"月下独酌"}},
+        {u"%", {u"静夜思", u"It's a title", u"登鹳雀楼", u"100% sure", u"under_score", u"[bracket]", u"   ", u"月下独酌"}},
+        {u"'", {u"It's a title"}},
+        {u"it'S", {u"It's a title"}},
+        {u"[b", {u"[bracket]"}},
+        {u"r_s", {u"under_score"}},  // "_" still stands for one character
+        {u"   ", {u"   "}},
+        {u"不存在", {}},
+    };
+    for (const auto& c : cases) {
+        search(c.keyword);
+        EXPECT_EQ(titles(), c.titles) << toUtf8(c.keyword);
+        EXPECT_EQ(query.Eof(), c.titles.empty());
+    }
+}
+
+TEST_F(QueryTest, EmptyResultHasNoRowAndEmptyTexts) {
+    search(u"不存在");
+    EXPECT_TRUE(query.Eof());
+    EXPECT_EQ(query.RecordCount(), 0);
+    EXPECT_EQ(query.RecNo(), -1);
+    EXPECT_EQ(query.FieldText(1), u"");
+    query.Next();
+    query.Prior();
+    query.MoveBy(-1);
+    EXPECT_EQ(query.RecNo(), -1);
+}
+
+TEST_F(QueryTest, CursorMovesStopAtTheEnds) {
+    open(u"Select * from data");
+    const struct {
+        const char* step;
+        std::function<void()> move;
+        int expected;
+    } steps[] = {
+        {"Prior at first", [&] { query.Prior(); }, 0},
+        {"MoveBy(-1) at first", [&] { query.MoveBy(-1); }, 0},
+        {"Next", [&] { query.Next(); }, 1},
+        {"MoveBy(+1)", [&] { query.MoveBy(1); }, 2},
+        {"MoveBy(100) clamps", [&] { query.MoveBy(100); }, 7},
+        {"Next at last", [&] { query.Next(); }, 7},
+        {"MoveBy(-100) clamps", [&] { query.MoveBy(-100); }, 0},
+        {"Last", [&] { query.Last(); }, 7},
+        {"First", [&] { query.First(); }, 0},
+    };
+    for (const auto& s : steps) {
+        s.move();
+        EXPECT_EQ(query.RecNo(), s.expected) << s.step;
+    }
+    query.Last();
+    query.Next();
+    EXPECT_TRUE(query.Eof());
+    query.First();
+    query.Prior();
+    EXPECT_TRUE(query.Bof());
+}
+
+TEST_F(QueryTest, ListenerHearsOpenMoveAndClose) {
+    std::vector<Query::Event> events;
+    query.SetListener([&](Query::Event e) { events.push_back(e); });
+    open(u"Select * from data");
+    query.Next();
+    query.Prior();
+    query.Prior();  // at the first row: nothing moves
+    connection.Close();
+    EXPECT_EQ(events, (std::vector<Query::Event>{Query::Event::Opened, Query::Event::Scrolled, Query::Event::Scrolled,
+                                                 Query::Event::Closed}));
+    EXPECT_FALSE(query.Active());
+    EXPECT_FALSE(connection.Connected());
+}
+
+TEST_F(QueryTest, ErrorsNameTheirCause) {
+    const struct {
+        std::u16string sql;
+        bool bindParameter;
+        const char* message;
+    } cases[] = {
+        {u"Select * from missing", false, "no table 'missing'"},
+        {u"Select nope from data", false, "no column 'nope'"},
+        {u"Select * from data where 标题 like ?", false, "needs a value for its parameter"},
+        {u"Update data set 标题 = 1", false, "cannot run the statement"},
+    };
+    for (const auto& c : cases) {
+        query.Close();
+        query.ClearSql();
+        query.AddSql(c.sql);
+        try {
+            query.Open();
+            ADD_FAILURE() << "opened " << toUtf8(c.sql);
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(query.Active());
+    }
+    EXPECT_THROW(query.Next(), StoreError);  // closed
+}
+
+TEST(Connection, ReadsTheProviderConnectionString) {
+    const struct {
+        std::string text;
+        std::string path;  // empty: refused
+    } cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/_.dll;Persist Security Info=False", "/a/_.dll"},
+        {"provider=microsoft.jet.oledb.4.0; data source = /a/b.mdb ", "/a/b.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a;b/c.mdb\";", "/a;b/c.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source='/x y/c.mdb'", "/x y/c.mdb"},
+        {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/a.mdb", ""},
+        {"Data Source=/a.mdb", ""},
+        {"Provider=Microsoft.Jet.OLEDB.4.0", ""},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a.mdb", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.path.empty()) {
+            EXPECT_THROW(dataSourceOf(c.text), StoreError) << c.text;
+        } else {
+            EXPECT_EQ(dataSourceOf(c.text), c.path) << c.text;
+        }
+    }
+}
+
+TEST(Connection, MissingFileFailsTheOpenAndLeavesTheQueryClosed) {
+    Connection connection;
+    connection.SetConnectionString(connectionStringFor("/nonexistent/_.dll"));
+    Query query(&connection);
+    query.AddSql(u"Select * from data");
+    EXPECT_THROW(query.Open(), StoreError);
+    EXPECT_FALSE(query.Active());
+    EXPECT_FALSE(connection.Connected());
+}
+
+TEST(Connection, QueriesOutliveOrPrecedeTheirConnection) {
+    auto path = writeTemporaryDatabase(numberedEntries(3), "lifetime.mdb");
+    Query query;
+    {
+        Connection connection;
+        connection.SetConnectionString(connectionStringFor(path));
+        query.SetConnection(&connection);
+        query.AddSql(u"Select * from data");
+        query.Open();
+        EXPECT_EQ(query.RecordCount(), 3);
+    }
+    EXPECT_FALSE(query.Active());
+    EXPECT_THROW(query.Open(), StoreError);  // no connection any more
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "test_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "jet_text.h"
+
+namespace orvanta::store::testing {
+
+std::string fixturePath(const std::string& name) {
+    std::filesystem::path path = std::filesystem::path(ORVANTA_FIXTURE_DIR) / name;
+    return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string writeTemporaryDatabase(const std::vector<Entry>& entries, const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("orvanta-tests-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto path = (dir / name).string();
+    writeEntryDatabase(path, entries);
+    return path;
+}
+
+std::vector<Entry> numberedEntries(int count) {
+    std::vector<Entry> entries;
+    for (int i = 1; i <= count; ++i)
+        entries.push_back({i, fromUtf8("title " + std::to_string(i)), fromUtf8("body " + std::to_string(i))});
+    return entries;
+}
+
+}  // namespace orvanta::store::testing

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jet_writer.h"
+
+namespace orvanta::store::testing {
+
+// Path of an Access-made fixture, or empty when the shared fixtures are not beside the checkout.
+std::string fixturePath(const std::string& name);
+std::vector<uint8_t> readBytes(const std::string& path);
+
+// A fresh file in the test's temporary folder holding a database of these entries.
+std::string writeTemporaryDatabase(const std::vector<Entry>& entries, const std::string& name);
+
+// Entries numbered from 1 with titles "title N" and bodies "body N".
+std::vector<Entry> numberedEntries(int count);
+
+}  // namespace orvanta::store::testing

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "data_page.h"
+#include "database.h"
+#include "jet_file.h"
+#include "jet_header.h"
+#include "jet_text.h"
+#include "store_error.h"
+#include "test_support.h"
+#include "writer_cases.h"
+
+using namespace orvanta::store;
+using namespace orvanta::store::testing;
+
+namespace {
+
+class WriterRoundTrip : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(WriterRoundTrip, ReadsBackIdentically) {
+    const WriterCase& c = GetParam();
+    Database db = Database::fromBytes(buildEntryDatabase(c.entries));
+    ASSERT_EQ(db.tableNames(), std::vector<std::u16string>{u"data"});
+    auto table = db.table(u"data");
+    auto rows = table->scan();
+    ASSERT_EQ(rows.size(), c.entries.size());
+    EXPECT_EQ(table->definition().rowCount, c.entries.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Entry& e = c.entries[i];
+        EXPECT_EQ(table->value(rows[i], 0).integer, e.number);
+        Value title = table->value(rows[i], 1), body = table->value(rows[i], 2);
+        EXPECT_EQ(title.isNull(), !e.title);
+        EXPECT_EQ(body.isNull(), !e.body);
+        if (e.title) EXPECT_EQ(title.text, *e.title) << "row " << i;
+        if (e.body) EXPECT_EQ(body.text, *e.body) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterRoundTrip, ::testing::ValuesIn(writerCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Writer, DescribesTheTableAsTheEngineExpects) {
+    Database db = Database::fromBytes(buildEntryDatabase(rows(300)));
+    auto table = db.table(u"data");
+    const auto& def = table->definition();
+    ASSERT_EQ(def.columns.size(), 3u);
+    EXPECT_EQ(def.columns[0].name, u"编号");
+    EXPECT_EQ(def.columns[0].type, ColumnType::Long);
+    EXPECT_TRUE(def.columns[0].flags & kColumnAutoNumber);
+    EXPECT_EQ(def.columns[1].type, ColumnType::Text);
+    EXPECT_EQ(def.columns[1].length, 510);
+    EXPECT_EQ(def.columns[2].type, ColumnType::Memo);
+    EXPECT_EQ(def.autoNumber, 300u);
+}
+
+TEST(Writer, PacksAtMost255RowsPerPageWithExactFreeSpace) {
+    auto bytes = buildEntryDatabase(rows(600));
+    auto file = JetFile::fromBytes(bytes);
+    size_t rowsSeen = 0;
+    for (uint32_t p = 6; p < file->pageCount(); ++p) {
+        ByteView page = file->page(p);
+        if (page.u8(0) != kDataPage || page.u32(4) != 5) continue;
+        DataPage data(page);
+        ASSERT_LE(data.slotCount(), 255);
+        uint16_t start, end;
+        data.rowBounds(static_cast<uint16_t>(data.slotCount() - 1), start, end);
+        EXPECT_EQ(page.u16(2), start - (14 + 2 * data.slotCount())) << "page " << p;
+        rowsSeen += data.slotCount();
+    }
+    EXPECT_EQ(rowsSeen, 600u);
+}
+
+TEST(Writer, BuildsAPrimaryKeyInKeyOrder) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 1000; ++i) entries.push_back({(i * 7919) % 1000 - 500, u"t", u"b"});
+    auto bytes = buildEntryDatabase(entries);
+    auto file = JetFile::fromBytes(bytes);
+    // Walk the leaves left to right: keys come out ascending, one per row.
+    std::vector<int32_t> keys;
+    for (uint32_t p = 0; p < file->pageCount(); ++p) {
+        ByteView page = file->page(p);
+        if (page.u8(0) != kIndexLeafPage || page.u32(12) != 0) continue;  // the first leaf
+        for (uint32_t leaf = p; leaf != 0; leaf = file->page(leaf).u32(16)) {
+            ByteView l = file->page(leaf);
+            for (size_t at = 0x1E0; at + 9 <= kPageSize - l.u16(2); at += 9) {
+                ASSERT_EQ(l.u8(at), 0x7F);
+                uint32_t k = (uint32_t(l.u8(at + 1)) << 24) | (l.u8(at + 2) << 16) | (l.u8(at + 3) << 8) | l.u8(at + 4);
+                keys.push_back(static_cast<int32_t>(k ^ 0x80000000u));
+            }
+        }
+        break;
+    }
+    ASSERT_EQ(keys.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(keys.front(), -500);
+}
+
+TEST(Writer, RefusesWhatTheFormatCannotHoldNamingTheEntry) {
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        const char* message;
+    } cases[] = {
+        {"title too long", {{1, u"a", u"b"}, {42, std::u16string(256, u'题'), u"b"}}, "entry 42: the title has 256"},
+        {"number used twice", {{3, u"a", u"b"}, {3, u"c", u"d"}}, "entry 3: the number is used twice"},
+        {"feff before a zero low byte", {{9, u"\ufeff一", u"b"}}, "entry 9: the title starts with U+FEFF"},
+    };
+    for (const auto& c : cases) {
+        try {
+            buildEntryDatabase(c.entries);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(Writer, FileAppearsWholeOrNotAtAll) {
+    namespace fs = std::filesystem;
+    auto dir = fs::temp_directory_path() / ("orvanta-writer-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto path = (dir / "c.mdb").string();
+    writeEntryDatabase(path, rows(10));
+    const auto first = readBytes(path);
+    EXPECT_EQ(Database::open(path).table(u"data")->scan().size(), 10u);
+
+    // A failing write leaves the earlier file and no temporary behind.
+    EXPECT_THROW(writeEntryDatabase(path, {{1, std::u16string(300, u'x'), u"b"}}), StoreError);
+    EXPECT_EQ(readBytes(path), first);
+    EXPECT_THROW(writeEntryDatabase((dir / "missing" / "c.mdb").string(), rows(1)), StoreError);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+TEST(Writer, LargeCollectionsUseReferenceMaps) {
+    // 100 000 rows need more than the 512 pages one inline map covers.
+    auto bytes = buildEntryDatabase(rows(100000));
+    Database db = Database::fromBytes(std::move(bytes));
+    auto table = db.table(u"data");
+    auto scanned = table->scan();
+    ASSERT_EQ(scanned.size(), 100000u);
+    EXPECT_EQ(table->text(scanned.back(), 1), u"标题100000");
+}
+
+}  // namespace
