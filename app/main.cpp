@@ -1,0 +1,10 @@
+// The program routine: application object, title, the one main window, the message loop.
+#include "orvanta_application.h"
+#include "unit1.h"
+
+int main(int argc, char** argv) {
+    orvanta::OrvantaApplication application(argc, argv);
+    TForm1 form;  // assigns Form1, loads the layout and runs FormCreate
+    form.show();
+    return application.exec();
+}

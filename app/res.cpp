@@ -1,0 +1,48 @@
+#include "res.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QResource>
+
+namespace orvanta {
+namespace {
+
+// Resources live at ":/TYPE/NAME"; Windows looks both up without regard to letter case.
+QString findEntry(const QString& folder, const QString& name) {
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + "/" + entry;
+    return {};
+}
+
+}  // namespace
+
+void ExtractResourceToFile(const QString& resourceName, const QString& resourceType, const QString& fileName) {
+    const QString typeFolder = findEntry(":", resourceType);
+    const QString path = typeFolder.isEmpty() ? QString() : findEntry(typeFolder, resourceName);
+    QResource resource(path);
+    if (path.isEmpty() || !resource.isValid() || QFileInfo(path).isDir())
+        throw ShellError("resource " + resourceName.toStdString() + " of type " + resourceType.toStdString() + " not found");
+
+    const QFileInfo target(fileName);
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        throw ShellError("cannot create file " + fileName.toStdString() + ": something other than a file is in the way");
+
+    QFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ShellError("cannot create file " + fileName.toStdString() + ": " + out.errorString().toStdString());
+    // Stored uncompressed, the resource is one block of memory and goes out in one write.
+    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                                : resource.uncompressedData();
+    const bool written = out.write(data) == data.size() && out.flush();
+    const QString error = out.errorString();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError) {
+        QFile::remove(fileName);
+        throw ShellError("cannot write file " + fileName.toStdString() + ": " + error.toStdString());
+    }
+}
+
+}  // namespace orvanta

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+namespace orvanta {
+
+// A start-up step that could not be done: a resource that is not there, a file that cannot be
+// written. The message says which.
+class ShellError : public std::runtime_error {
+public:
+    explicit ShellError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Writes the resource resourceName of type resourceType, both found with letter case ignored,
+// to fileName byte for byte, creating or truncating it. Refuses to write through anything but a
+// regular file (a planted link is not followed). Throws ShellError; a partly written file is
+// removed again.
+void ExtractResourceToFile(const QString& resourceName, const QString& resourceType, const QString& fileName);
+
+}  // namespace orvanta

@@ -1,0 +1,50 @@
+#include "data_source.h"
+
+using orvanta::store::Query;
+
+namespace {
+
+QString toQString(const std::u16string& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+DataSource::DataSource(Query& query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
+    query_.SetListener([this](Query::Event e) { queryChanged(e); });
+}
+
+DataSource::~DataSource() { query_.SetListener(nullptr); }
+
+void DataSource::queryChanged(Query::Event event) {
+    if (event == Query::Event::Scrolled) {
+        const int previous = indicatorRow_;
+        indicatorRow_ = query_.RecNo();
+        if (previous >= 0) emit headerDataChanged(Qt::Vertical, previous, previous);
+        if (indicatorRow_ >= 0) emit headerDataChanged(Qt::Vertical, indicatorRow_, indicatorRow_);
+        emit currentRowChanged(indicatorRow_);
+        return;
+    }
+    beginResetModel();
+    indicatorRow_ = query_.Active() ? query_.RecNo() : -1;
+    endResetModel();
+    emit currentRowChanged(indicatorRow_);
+}
+
+int DataSource::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !query_.Active() ? 0 : query_.RecordCount();
+}
+
+int DataSource::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !query_.Active() ? 0 : query_.FieldCount();
+}
+
+QVariant DataSource::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !query_.Active() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    return toQString(query_.FieldText(index.row(), index.column()));
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || !query_.Active()) return {};
+    if (orientation == Qt::Horizontal) return section < query_.FieldCount() ? toQString(query_.FieldName(section)) : QVariant();
+    // The row indicator: a marker on the current row, nothing elsewhere.
+    return section == indicatorRow_ ? QStringLiteral("▶") : QString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "query.h"
+
+// Binds the query to the list: one column per result field, rebuilt whenever the query opens,
+// and one current row shared both ways. It answers only for the rows the view asks for, so a
+// result of any size costs the view nothing up front.
+class DataSource : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DataSource(orvanta::store::Query& query, QObject* parent = nullptr);
+    ~DataSource() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    // The query's current row moved (or the query reopened); -1 when it has no row.
+    void currentRowChanged(int row);
+
+private:
+    void queryChanged(orvanta::store::Query::Event event);
+
+    orvanta::store::Query& query_;
+    int indicatorRow_ = -1;
+};

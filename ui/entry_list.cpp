@@ -1,0 +1,56 @@
+// The list of entries: Refresh shows them all, Search the ones whose title holds a keyword.
+#include "message_box.h"
+#include "unit1.h"
+
+namespace {
+
+std::u16string toU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())); }
+
+}  // namespace
+
+void TForm1::ReopenQuery(const std::u16string& statement) {
+    ADOQuery1.Close();
+    ADOQuery1.ClearSql();
+    ADOQuery1.AddSql(statement);
+    ADOQuery1.Open();
+}
+
+// Every open builds one column per field; only the title stays in view.
+void TForm1::ShowTitleColumnOnly() {
+    DBGrid1->setColumnHidden(0, true);
+    DBGrid1->setColumnHidden(2, true);
+    DBGrid1->setColumnWidth(1, 300);
+}
+
+void TForm1::SetStatusText(const QString& text) { StatusPanel0->setText(text); }
+
+void TForm1::Button_RefreshClick() {
+    ReopenQuery(u"Select 编号,标题,内容 from data");
+    ShowTitleColumnOnly();
+    SetStatusText("共" + QString::number(ADOQuery1.RecordCount()) + "条信息");
+}
+
+void TForm1::Button_SearchClick() {
+    const QString keyword = searchkeyword->text();
+    if (keyword.isEmpty()) {
+        orvanta::ShowMessage(QStringLiteral("请输入搜索关键词！"));
+        return;
+    }
+    // The keyword travels as a bound value: whatever it holds cannot change the statement.
+    ADOQuery1.Close();
+    ADOQuery1.ClearSql();
+    ADOQuery1.AddSql(u"Select * from data where 标题 like :keyword");
+    ADOQuery1.SetParameter(u"%" + toU16(keyword) + u"%");
+    ADOQuery1.Open();
+    SetStatusText("关于" + keyword + "的信息,共搜索到" + QString::number(ADOQuery1.RecordCount()) + "条");
+    if (ADOQuery1.Eof()) {
+        orvanta::ShowMessage(QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
+        ReopenQuery(u"Select * from data");
+    }
+    ShowTitleColumnOnly();
+}
+
+// A click or double click anywhere in the box clears it, ready for a new keyword.
+void TForm1::searchkeywordClick() { searchkeyword->clear(); }
+
+void TForm1::searchkeywordDblClick() { searchkeyword->clear(); }

@@ -1,0 +1,76 @@
+// The reader pane: the current entry as text, previous/next, the wheel over the list, copy.
+#include <QWheelEvent>
+
+#include "message_box.h"
+#include "unit1.h"
+
+namespace {
+
+QString toQString(const std::u16string& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+QString TForm1::FormatEntryText(const QString& title, const QString& body) {
+    QString text = "\"" + title + "\"" + QStringLiteral("的解释:") + "\r\n" + body;
+    // In this order, each on the result of the one before; letter case counts.
+    text.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("<BR>"), QStringLiteral("\r\n"));
+    text.remove(u'#');
+    text.remove(QStringLiteral("&nbsp;"));
+    return text;
+}
+
+void TForm1::ShowCurrentEntry() {
+    QString text = FormatEntryText(toQString(ADOQuery1.FieldText(1)), toQString(ADOQuery1.FieldText(2)));
+    // The pane's own line break is "\n"; CR LF pairs become one break, as a Windows edit shows them.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo_Info->setPlainText(text);
+}
+
+// Runs after a click on a data cell has made its row current; the row indicator and the
+// column titles are not cells and do not come here.
+void TForm1::DBGrid1CellClick(const QModelIndex& index) {
+    if (index.isValid()) ShowCurrentEntry();
+}
+
+void TForm1::Button1Click() {
+    ADOQuery1.Prior();
+    ShowCurrentEntry();
+}
+
+void TForm1::Button2Click() {
+    ADOQuery1.Next();
+    ShowCurrentEntry();
+}
+
+void TForm1::SyncGridToQuery(int row) {
+    if (row < 0 || !DBGrid1->model()) return;
+    const QModelIndex index = DataSource1->index(row, 1);
+    DBGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid1->scrollTo(index);
+}
+
+// The list's event handling from the end of start-up on. One vertical wheel notch moves the
+// current row one step (down for a negative delta) without showing the entry, and the list's
+// own scrolling does not run. Events without a vertical delta (horizontal wheels, touchpad
+// gesture phases) are not the vertical wheel message and pass on untouched.
+bool TForm1::GridWindowProc(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta != 0) {
+            ADOQuery1.MoveBy(delta < 0 ? 1 : -1);
+            return true;
+        }
+    }
+    return FOldGridWindowProc(watched, event);
+}
+
+void TForm1::Button_CopyClick() {
+    if (Memo_Info->toPlainText().isEmpty()) {
+        orvanta::ShowMessage(QStringLiteral("请选择一条信息再复制！"));
+        return;
+    }
+    Memo_Info->selectAll();
+    Memo_Info->copy();
+    orvanta::ShowMessage(QStringLiteral("该信息已经拷贝到剪切板."));
+}

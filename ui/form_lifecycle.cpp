@@ -1,0 +1,78 @@
+// Start and close of the main window: the working copy of the entry database, the connection,
+// the first fill of the list and the wheel hook.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "message_box.h"
+#include "res.h"
+#include "unit1.h"
+
+const QString TForm1::kWorkingCopyName = QStringLiteral("_.dll");
+
+namespace {
+
+// Deletes the working copy; only a regular file is ours to delete. The result is not checked:
+// a file that is missing or cannot go is left as it is.
+void deleteWorkingCopy(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink()) QFile::remove(path);
+}
+
+// A connection-string value, quoted when it holds a separator, so no folder name can add keys.
+QString connectionValue(const QString& value) {
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')) return value;
+    const QChar quote = value.contains(u'"') ? u'\'' : u'"';
+    return quote + value + quote;
+}
+
+}  // namespace
+
+// The working copy lives in the user's own data folder, created with owner-only rights, not
+// in a shared folder where another user could read, swap or redirect it.
+QString TForm1::GetSpecialFolderPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QDir::toNativeSeparators(folder);
+}
+
+QString TForm1::WorkingCopyPath() { return GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName; }
+
+void TForm1::FormCreate() {
+    try {
+        setWindowTitle(windowTitle() + " " + Edit_SoftVer->text());
+
+        const QString path = WorkingCopyPath();
+        deleteWorkingCopy(path);
+        orvanta::ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path);
+
+        ADOConnection1.SetConnectionString(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                            connectionValue(GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName) +
+                                            ";Persist Security Info=False")
+                                               .toStdString());
+
+        ADOQuery1.Close();
+        ADOQuery1.ClearSql();
+        ADOQuery1.AddSql(u"Select * from data");
+        ADOQuery1.Open();
+
+        SetStatusText("共" + QString::number(ADOQuery1.RecordCount()) + "条信息");
+
+        Button_Refresh->click();
+
+        // The wheel hook: the list's own handling is kept to pass other events on to.
+        FOldGridWindowProc = [this](QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); };
+        DBGrid1->viewport()->installEventFilter(this);
+    } catch (...) {
+        orvanta::ShowMessage(QStringLiteral("程序发生未知错误,请联系客服！"));
+    }
+}
+
+void TForm1::FormClose() {
+    ADOConnection1.Close();  // closes the query and lets go of the file
+    deleteWorkingCopy(WorkingCopyPath());
+}
+
+void TForm1::Button_CloseClick() { close(); }

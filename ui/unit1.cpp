@@ -1,0 +1,120 @@
+#include "unit1.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+
+#include "orvanta_application.h"
+#include "orvanta_settings.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The .ui keeps character heights in pixels as "fontPixelSize"; the designer's own font
+// entry only knows points.
+void applyPixelFonts(QWidget* root) {
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        const QVariant px = w->property("fontPixelSize");
+        if (px.isValid()) {
+            QFont f = w->font();
+            f.setPixelSize(px.toInt());
+            w->setFont(f);
+        }
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    Form1 = this;
+    orvanta::InstallFontFallbacks();
+    setupUi(this);
+    applyPixelFonts(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(775, 681);
+
+    // The list: a row indicator and column titles, rows of one height, read-only.
+    DataSource1 = new DataSource(ADOQuery1, this);
+    ADOQuery1.SetConnection(&ADOConnection1);
+    DBGrid1->setModel(DataSource1);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(18);
+    DBGrid1->verticalHeader()->setFixedWidth(12);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(64);
+    QFont titleFont = DBGrid1->font();
+    titleFont.setPixelSize(DBGrid1->property("titleFontPixelSize").toInt());
+    DBGrid1->horizontalHeader()->setFont(titleFont);
+    connect(DataSource1, &DataSource::currentRowChanged, this, &TForm1::SyncGridToQuery);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && ADOQuery1.Active()) ADOQuery1.MoveTo(current.row());
+            });
+    connect(DBGrid1, &QTableView::clicked, this, &TForm1::DBGrid1CellClick);
+
+    connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
+    connect(Button_Refresh, &QPushButton::clicked, this, &TForm1::Button_RefreshClick);
+    connect(Button_Search, &QPushButton::clicked, this, &TForm1::Button_SearchClick);
+    connect(Button_Copy, &QPushButton::clicked, this, &TForm1::Button_CopyClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    searchkeyword->installEventFilter(this);  // single and double clicks clear it
+
+    connect(Image1, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_OFFICIAL_SITE_URL), QStringLiteral("Orvanta")); });
+    connect(Label3, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_OFFICIAL_SITE_URL), QStringLiteral("Orvanta")); });
+    connect(Label9, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_OFFICIAL_SITE_URL), QStringLiteral("Orvanta")); });
+    connect(Label5, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_SUPPORT_SITE_URL), QStringLiteral("Orvanta")); });
+    connect(Label8, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_SUPPORT_SITE_URL), QStringLiteral("Marrowby")); });
+    connect(Button_Updata, &QPushButton::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_SUPPORT_SITE_URL), QStringLiteral("Pelquin")); });
+    connect(Label6, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_THIRD_SITE_URL), QStringLiteral("Orvanta")); });
+    connect(Label7, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_FOURTH_SITE_URL), QStringLiteral("Orvanta")); });
+
+    SkinData1 = new SkinData(this);
+    SkinData1->Apply(this);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // The list must let go of the model before the query it reads goes with this object's
+    // members; the base class destructor still repaints and hides the list.
+    DBGrid1->setModel(nullptr);
+    delete DataSource1;
+    DataSource1 = nullptr;
+    DBGrid1->viewport()->removeEventFilter(this);
+    searchkeyword->removeEventFilter(this);
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    // Centred on the desktop when first shown; the designed position is not used.
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchkeyword) {
+        if (event->type() == QEvent::MouseButtonPress) searchkeywordClick();
+        else if (event->type() == QEvent::MouseButtonDblClick) searchkeywordDblClick();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (FOldGridWindowProc && watched == DBGrid1->viewport()) return GridWindowProc(watched, event);
+    return QWidget::eventFilter(watched, event);
+}

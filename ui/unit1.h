@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "connection.h"
+#include "data_source.h"
+#include "query.h"
+#include "skin_data.h"
+#include "ui_unit1.h"
+
+class QEvent;
+
+// The main window: the laid-out controls (from unit1.ui) and every handler of the program.
+// The store components live here for the whole run, as the window owns them.
+class TForm1 : public QWidget, private Ui::TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Entry text for the reader pane: heading line, then the body, light markup turned into
+    // line breaks or removed.
+    static QString FormatEntryText(const QString& title, const QString& body);
+
+    // The working copy's file name, inside the per-user folder of GetSpecialFolderPath.
+    static const QString kWorkingCopyName;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Lifecycle
+    void FormCreate();
+    void FormClose();
+    void Button_CloseClick();
+    QString GetSpecialFolderPath();
+    QString WorkingCopyPath();
+
+    // Entry list and title search
+    void Button_RefreshClick();
+    void Button_SearchClick();
+    void searchkeywordClick();
+    void searchkeywordDblClick();
+    void ReopenQuery(const std::u16string& statement);
+    void ShowTitleColumnOnly();
+    void SetStatusText(const QString& text);
+
+    // Entry reader
+    void DBGrid1CellClick(const QModelIndex& index);
+    void Button1Click();
+    void Button2Click();
+    void Button_CopyClick();
+    void ShowCurrentEntry();
+    bool GridWindowProc(QObject* watched, QEvent* event);
+    void SyncGridToQuery(int row);
+
+    // Publisher links
+    void OpenSite(const QString& rootAddress, const QString& tag);
+
+    orvanta::store::Connection ADOConnection1;
+    orvanta::store::Query ADOQuery1;
+    DataSource* DataSource1 = nullptr;
+    SkinData* SkinData1 = nullptr;
+    // The list's event handling as it was before the wheel hook went in; empty until then.
+    std::function<bool(QObject*, QEvent*)> FOldGridWindowProc;
+    bool centred_ = false;
+};
+
+// The one main window, assigned before its creation handler runs.
+extern TForm1* Form1;
