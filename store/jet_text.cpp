@@ -30,31 +30,40 @@ std::u16string decodeJetText(ByteView bytes) {
     return out;
 }
 
+bool encodeJetTextInto(std::u16string_view text, bool allowCompression, std::vector<uint8_t>& out) {
+    const size_t n = text.size();
+    bool compressible = allowCompression && n > 2;
+    for (size_t i = 0; compressible && i < n; ++i) compressible = text[i] != 0 && text[i] <= 0xFF;
+    if (compressible) {
+        out.resize(n + 2);
+        out[0] = 0xFF;
+        out[1] = 0xFE;
+        for (size_t i = 0; i < n; ++i) out[i + 2] = static_cast<uint8_t>(text[i]);
+        return true;
+    }
+    size_t at = 0;
+    if (n > 0 && text[0] == 0xFEFF) {
+        for (char16_t c : text)
+            if ((c & 0xFF) == 0) return false;
+        out.resize(2 * n + 3);
+        out[0] = 0xFF;
+        out[1] = 0xFE;
+        out[2] = 0x00;
+        at = 3;
+    } else {
+        out.resize(2 * n);
+    }
+    uint8_t* p = out.data() + at;
+    for (size_t i = 0; i < n; ++i) {
+        p[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+        p[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> encodeJetText(std::u16string_view text, bool allowCompression) {
     std::vector<uint8_t> out;
-    bool compressible = allowCompression && text.size() > 2;
-    for (char16_t c : text)
-        if (c == 0 || c > 0xFF) {
-            compressible = false;
-            break;
-        }
-    if (compressible) {
-        out.reserve(text.size() + 2);
-        out.push_back(0xFF);
-        out.push_back(0xFE);
-        for (char16_t c : text) out.push_back(static_cast<uint8_t>(c));
-        return out;
-    }
-    out.reserve(text.size() * 2 + 3);
-    if (!text.empty() && text[0] == 0xFEFF) {
-        for (char16_t c : text)
-            if ((c & 0xFF) == 0) return std::nullopt;
-        out = {0xFF, 0xFE, 0x00};
-    }
-    for (char16_t c : text) {
-        out.push_back(static_cast<uint8_t>(c & 0xFF));
-        out.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    if (!encodeJetTextInto(text, allowCompression, out)) return std::nullopt;
     return out;
 }
 

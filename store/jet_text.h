@@ -18,6 +18,8 @@ std::u16string decodeJetText(ByteView bytes);
 // behind a header and a switch to raw mode; in that mode a code unit whose low byte is zero
 // would read as a switch, so such text has no encoding at all: nullopt.
 std::optional<std::vector<uint8_t>> encodeJetText(std::u16string_view text, bool allowCompression);
+// The same into a buffer that is reused across calls; false where encodeJetText gives nullopt.
+bool encodeJetTextInto(std::u16string_view text, bool allowCompression, std::vector<uint8_t>& out);
 
 std::string toUtf8(std::u16string_view text);
 // Invalid UTF-8 becomes U+FFFD, one per bad byte.

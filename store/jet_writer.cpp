@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <random>
-#include <set>
 
 #include "jet_header.h"
 #include "jet_text.h"
@@ -65,56 +66,123 @@ void appendBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
 
 std::string entryName(const Entry& e) { return "entry " + std::to_string(e.number); }
 
-// The file being built: whole pages, appended as they are needed.
+// The file being built, handed out in pages. The first kFixedPages are written last (they
+// describe everything else), so they stay in memory; every other page goes out through the
+// sink once it is finished, in page order, so a large file is never held whole in memory.
 class PageFile {
 public:
+    static constexpr uint32_t kFixedPages = 6;
+    using Sink = std::function<void(const uint8_t* bytes, size_t length)>;
+
+    explicit PageFile(Sink sink) : sink_(std::move(sink)) {}
+
     uint32_t allocate(uint8_t type) {
-        const uint32_t number = pageCount();
-        bytes_.resize(bytes_.size() + kPageSize, 0);
-        uint8_t* p = page(number);
+        const uint32_t number = count_++;
+        uint8_t* p;
+        if (number < kFixedPages) {
+            p = fixed_[number].data();
+        } else {
+            auto& slot = open_[number];
+            // Finished pages are recycled: fresh memory for every page would cost a page fault each.
+            if (free_.empty()) {
+                slot = std::make_unique<Page>();
+            } else {
+                slot = std::move(free_.back());
+                free_.pop_back();
+            }
+            p = slot->data();
+        }
+        std::memset(p, 0, kPageSize);
         p[0] = type;
         p[1] = 0x01;
         return number;
     }
-    uint8_t* page(uint32_t number) { return bytes_.data() + static_cast<size_t>(number) * kPageSize; }
-    uint32_t pageCount() const { return static_cast<uint32_t>(bytes_.size() / kPageSize); }
-    std::vector<uint8_t> release() { return std::move(bytes_); }
-    void reserve(size_t pages) { bytes_.reserve(pages * kPageSize); }
+    uint8_t* page(uint32_t number) { return number < kFixedPages ? fixed_[number].data() : open_.at(number)->data(); }
+    uint32_t pageCount() const { return count_; }
+
+    // The page will not change again.
+    void finish(uint32_t number) {
+        if (number < kFixedPages) return;
+        auto it = open_.find(number);
+        ready_.emplace(number, std::move(it->second));
+        open_.erase(it);
+        while (!ready_.empty() && ready_.begin()->first == written_) {
+            pending_.insert(pending_.end(), ready_.begin()->second->begin(), ready_.begin()->second->end());
+            free_.push_back(std::move(ready_.begin()->second));
+            ready_.erase(ready_.begin());
+            ++written_;
+            if (pending_.size() >= kFlushBytes) flush();
+        }
+    }
+
+    // Every page is finished: sends what is left, then the fixed pages, which belong at the start.
+    void close() {
+        if (!open_.empty() || !ready_.empty()) throw StoreError("writer error: a page was left unfinished");
+        flush();
+        for (const Page& p : fixed_) fixedBytes_.insert(fixedBytes_.end(), p.begin(), p.end());
+    }
+    const std::vector<uint8_t>& fixedBytes() const { return fixedBytes_; }
 
 private:
-    std::vector<uint8_t> bytes_;
+    using Page = std::array<uint8_t, kPageSize>;
+    static constexpr size_t kFlushBytes = 1 << 20;
+
+    void flush() {
+        if (!pending_.empty()) sink_(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+
+    Sink sink_;
+    uint32_t count_ = 0;
+    uint32_t written_ = kFixedPages;
+    std::array<Page, kFixedPages> fixed_{};
+    std::map<uint32_t, std::unique_ptr<Page>> open_, ready_;
+    std::vector<std::unique_ptr<Page>> free_;
+    std::vector<uint8_t> pending_, fixedBytes_;
 };
 
 // Rows packed from the end of a data page downwards, slots in order, free space kept exact.
 class RowPacker {
 public:
-    RowPacker(PageFile& file, uint32_t page, uint32_t owner, size_t spare = 0) : file_(file), page_(page), spare_(spare) {
-        put32(file_.page(page_) + 4, owner);
+    RowPacker(PageFile& file, uint32_t page, uint32_t owner, size_t spare = 0)
+        : file_(file), page_(page), bytes_(file.page(page)), spare_(spare) {
+        put32(bytes_ + 4, owner);
         update();
     }
+    ~RowPacker() { file_.finish(page_); }
+    RowPacker(const RowPacker&) = delete;
+    RowPacker& operator=(const RowPacker&) = delete;
     bool fits(size_t length) const {
         return count_ < kMaxRowsPerPage && kDataHeader + 2u * (count_ + 1u) + length + spare_ <= end_;
     }
-    uint32_t add(const std::vector<uint8_t>& row) {
-        uint8_t* p = file_.page(page_);
-        end_ -= row.size();
-        std::memcpy(p + end_, row.data(), row.size());
+    // Room for a row of this length at the bottom of the rows; the caller fills it before the
+    // file grows again. Returns where the row starts.
+    uint8_t* reserve(size_t length, uint32_t& pointer) {
+        uint8_t* p = bytes_;
+        end_ -= length;
         put16(p + kDataHeader + 2u * count_, static_cast<uint32_t>(end_));
         ++count_;
         update();
-        return (page_ << 8) | (count_ - 1u);
+        pointer = (page_ << 8) | (count_ - 1u);
+        return p + end_;
+    }
+    uint32_t add(const std::vector<uint8_t>& row) {
+        uint32_t pointer;
+        std::memcpy(reserve(row.size(), pointer), row.data(), row.size());
+        return pointer;
     }
     uint32_t page() const { return page_; }
 
 private:
     void update() {
-        uint8_t* p = file_.page(page_);
+        uint8_t* p = bytes_;
         put16(p + 2, static_cast<uint32_t>(end_ - (kDataHeader + 2u * count_)));
         put16(p + 12, count_);
     }
 
     PageFile& file_;
     uint32_t page_;
+    uint8_t* bytes_;
     size_t spare_;
     size_t end_ = kPageSize;
     uint16_t count_ = 0;
@@ -310,7 +378,10 @@ std::vector<uint8_t> usageMap(PageFile& file, const std::vector<uint32_t>& pages
         file.page(bitmapPages[k])[4 + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
     }
     row.push_back(1);
-    for (uint32_t b : bitmapPages) append32(row, b);
+    for (uint32_t b : bitmapPages) {
+        append32(row, b);
+        if (b) file.finish(b);
+    }
     return row;
 }
 
@@ -336,6 +407,7 @@ void writeGlobalMap(PageFile& file) {
         }
         row.push_back(1);
         for (size_t k = 0; k < kReferenceMapPages; ++k) append32(row, k < count ? bitmapPages[k] : 0);
+        for (uint32_t b : bitmapPages) file.finish(b);
     }
     RowPacker(file, kGlobalMapPage, 1).add(row);
 }
@@ -423,49 +495,53 @@ void writeCatalog(PageFile& file, const std::u16string& tableName, double date) 
 // starting with a pointer to the next. Small single rows share a page.
 class LongValueWriter {
 public:
+    static constexpr size_t kHeaderSize = 12;
+
     explicit LongValueWriter(PageFile& file) : file_(file) {}
 
-    std::vector<uint8_t> store(const std::vector<uint8_t>& data) {
-        std::vector<uint8_t> field;
+    // Stores data and fills the 12-byte field header; an inline value's bytes follow the header
+    // in the row, so the caller copies them there.
+    bool store(const std::vector<uint8_t>& data, uint8_t* header) {
         const uint32_t length = static_cast<uint32_t>(data.size());
         if (data.size() <= kInlineLongValueMax) {
-            append32(field, 0x80000000u | length);
-            append32(field, 0);
-            append32(field, 0);
-            appendBytes(field, data);
-            return field;
+            put32(header, 0x80000000u | length);
+            put32(header + 4, 0);
+            put32(header + 8, 0);
+            return true;
         }
         if (data.size() <= kMaxLongValueRow) {
-            append32(field, 0x40000000u | length);
-            append32(field, addRow(data));
-            append32(field, 0);
-            return field;
+            if (!current_ || !current_->fits(data.size())) startPage();
+            uint32_t pointer;
+            std::memcpy(current_->reserve(data.size(), pointer), data.data(), data.size());
+            put32(header, 0x40000000u | length);
+            put32(header + 4, pointer);
+            put32(header + 8, 0);
+            return false;
         }
         const size_t chunks = (data.size() + kLongValueChunk - 1) / kLongValueChunk;
         const uint32_t first = file_.pageCount();
         for (size_t i = 0; i < chunks; ++i) {
             const size_t offset = i * kLongValueChunk, take = std::min(kLongValueChunk, data.size() - offset);
-            std::vector<uint8_t> row = le32(i + 1 < chunks ? ((first + static_cast<uint32_t>(i) + 1) << 8) : 0);
-            row.insert(row.end(), data.begin() + offset, data.begin() + offset + take);
-            current_.emplace(file_, file_.allocate(kDataPage), kLongValueOwner, 4);
-            pages_.push_back(current_->page());
-            current_->add(row);
+            startPage();
+            uint32_t pointer;
+            uint8_t* row = current_->reserve(4 + take, pointer);
+            put32(row, i + 1 < chunks ? ((first + static_cast<uint32_t>(i) + 1) << 8) : 0);
+            std::memcpy(row + 4, data.data() + offset, take);
         }
-        append32(field, length);
-        append32(field, first << 8);
-        append32(field, 0);
-        return field;
+        put32(header, length);
+        put32(header + 4, first << 8);
+        put32(header + 8, 0);
+        return false;
     }
 
     const std::vector<uint32_t>& pages() const { return pages_; }
+    void finish() { current_.reset(); }
 
 private:
-    uint32_t addRow(const std::vector<uint8_t>& row) {
-        if (!current_ || !current_->fits(row.size())) {
-            current_.emplace(file_, file_.allocate(kDataPage), kLongValueOwner, 4);
-            pages_.push_back(current_->page());
-        }
-        return current_->add(row);
+    void startPage() {
+        current_.reset();
+        current_.emplace(file_, file_.allocate(kDataPage), kLongValueOwner, 4);
+        pages_.push_back(current_->page());
     }
 
     PageFile& file_;
@@ -473,45 +549,70 @@ private:
     std::vector<uint32_t> pages_;
 };
 
-std::vector<uint8_t> encodeTitle(const Entry& e) {
+void encodeTitle(const Entry& e, std::vector<uint8_t>& out) {
     const std::u16string& t = *e.title;
     if (t.size() > kTitleMaxUnits)
         throw StoreError(entryName(e) + ": the title has " + std::to_string(t.size()) + " UTF-16 code units; at most 255 fit");
-    auto bytes = encodeJetText(t, true);
-    if (!bytes) throw StoreError(entryName(e) + ": the title starts with U+FEFF and holds a character the format cannot store after it");
-    return *bytes;
+    if (!encodeJetTextInto(t, true, out))
+        throw StoreError(entryName(e) + ": the title starts with U+FEFF and holds a character the format cannot store after it");
 }
 
-std::vector<uint8_t> encodeBody(const Entry& e) {
+void encodeBody(const Entry& e, std::vector<uint8_t>& out) {
     const std::u16string& b = *e.body;
-    auto encoded = encodeJetText(b, b.size() <= kCompressibleMemoMax);
-    if (!encoded) throw StoreError(entryName(e) + ": the body starts with U+FEFF and holds a character the format cannot store after it");
-    std::vector<uint8_t> bytes = std::move(*encoded);
-    if (bytes.size() > kLongValueLengthMax) throw StoreError(entryName(e) + ": the body is longer than a memo can hold");
-    return bytes;
+    if (!encodeJetTextInto(b, b.size() <= kCompressibleMemoMax, out))
+        throw StoreError(entryName(e) + ": the body starts with U+FEFF and holds a character the format cannot store after it");
+    if (out.size() > kLongValueLengthMax) throw StoreError(entryName(e) + ": the body is longer than a memo can hold");
+}
+
+// One row of the entry table, written in place: [3][number][title][memo field][end of data]
+// [memo offset][title offset][2][null mask].
+constexpr size_t kEntryRowOverhead = 2 + 4 + 2 + 2 + 2 + 2 + 1;
+
+void writeEntryRow(uint8_t* row, size_t length, int32_t number, const std::vector<uint8_t>* title,
+                   const uint8_t* memoField, size_t memoFieldLength) {
+    put16(row, 3);
+    put32(row + 2, static_cast<uint32_t>(number));
+    size_t at = 6;
+    const size_t titleStart = at;
+    if (title) {
+        std::memcpy(row + at, title->data(), title->size());
+        at += title->size();
+    }
+    const size_t memoStart = at;
+    if (memoField) {
+        std::memcpy(row + at, memoField, memoFieldLength);
+        at += memoFieldLength;
+    }
+    put16(row + at, static_cast<uint32_t>(at));  // end of data
+    put16(row + at + 2, static_cast<uint32_t>(memoStart));
+    put16(row + at + 4, static_cast<uint32_t>(titleStart));
+    put16(row + at + 6, 2);
+    row[at + 8] = static_cast<uint8_t>(0x01 | (title ? 0x02 : 0) | (memoField ? 0x04 : 0));
+    (void)length;
 }
 
 // Primary-key pages: leaves of sorted 9-byte entries, then node levels above them until one
-// page is the root. Returns the root and every index page.
-uint32_t writeIndex(PageFile& file, std::vector<std::pair<int32_t, uint32_t>> keys, std::vector<uint32_t>& pages) {
+// page is the root. Returns the root; every index page goes into pages.
+uint32_t writeIndex(PageFile& file, std::vector<std::pair<int32_t, uint32_t>>& keys, std::vector<uint32_t>& pages) {
     std::sort(keys.begin(), keys.end());
-    struct Built {
-        uint32_t page;
-        std::vector<uint8_t> lastEntry;
-    };
-    auto encodeLeafEntry = [](int32_t key, uint32_t rowPointer) {
-        const uint32_t k = static_cast<uint32_t>(key) ^ 0x80000000u;
+    using LeafEntry = std::array<uint8_t, kLeafEntrySize>;
+    auto leafEntry = [](int32_t key, uint32_t rowPointer) {
+        const uint32_t k = static_cast<uint32_t>(key) ^ 0x80000000u;  // sorts signed keys as bytes
         const uint32_t page = rowPointer >> 8;
-        return std::vector<uint8_t>{0x7F, static_cast<uint8_t>(k >> 24), static_cast<uint8_t>(k >> 16),
-                                    static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k), static_cast<uint8_t>(page >> 16),
-                                    static_cast<uint8_t>(page >> 8), static_cast<uint8_t>(page),
-                                    static_cast<uint8_t>(rowPointer & 0xFF)};
+        return LeafEntry{0x7F, static_cast<uint8_t>(k >> 24), static_cast<uint8_t>(k >> 16), static_cast<uint8_t>(k >> 8),
+                         static_cast<uint8_t>(k), static_cast<uint8_t>(page >> 16), static_cast<uint8_t>(page >> 8),
+                         static_cast<uint8_t>(page), static_cast<uint8_t>(rowPointer & 0xFF)};
     };
-    auto writeLevel = [&](uint8_t type, const std::vector<std::vector<uint8_t>>& entries, size_t entrySize,
-                          const std::vector<uint32_t>& tails, std::vector<Built>& out) {
+    struct Child {
+        uint32_t page;
+        LeafEntry last;
+    };
+    // One level of pages, left to right, linked as siblings. entryAt(i) writes entry i at p.
+    auto writeLevel = [&](uint8_t type, size_t count, size_t entrySize, auto entryAt, auto lastOf, auto tailOf) {
         const size_t perPage = (kPageSize - kIndexEntriesStart) / entrySize;
-        const size_t pageCount = std::max<size_t>(1, (entries.size() + perPage - 1) / perPage);
+        const size_t pageCount = std::max<size_t>(1, (count + perPage - 1) / perPage);
         const uint32_t first = file.pageCount();
+        std::vector<Child> level;
         for (size_t i = 0; i < pageCount; ++i) {
             const uint32_t number = file.allocate(type);
             pages.push_back(number);
@@ -519,54 +620,48 @@ uint32_t writeIndex(PageFile& file, std::vector<std::pair<int32_t, uint32_t>> ke
             put32(p + 4, kEntryTdefPage);
             put32(p + 12, i > 0 ? first + static_cast<uint32_t>(i) - 1 : 0);
             put32(p + 16, i + 1 < pageCount ? first + static_cast<uint32_t>(i) + 1 : 0);
+            const size_t begin = i * perPage, end = std::min(count, begin + perPage);
             size_t at = kIndexEntriesStart;
-            const size_t begin = i * perPage, end = std::min(entries.size(), begin + perPage);
             for (size_t e = begin; e < end; ++e) {
-                std::memcpy(p + at, entries[e].data(), entries[e].size());
-                at += entries[e].size();
-                const size_t bit = at - kIndexEntriesStart;
+                entryAt(e, p + at);
+                at += entrySize;
+                const size_t bit = at - kIndexEntriesStart;  // an entry ends here
                 p[kIndexBitmaskStart + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
             }
-            put32(p + 20, tails.empty() || end == begin ? 0 : tails[end - 1]);
+            put32(p + 20, end > begin ? tailOf(end - 1) : 0);
             put16(p + 2, static_cast<uint32_t>(kPageSize - at));
-            out.push_back({number, end > begin ? std::vector<uint8_t>(entries[end - 1].begin(), entries[end - 1].begin() + kLeafEntrySize)
-                                               : std::vector<uint8_t>{}});
+            level.push_back({number, end > begin ? lastOf(end - 1) : LeafEntry{}});
+            file.finish(number);
         }
+        return level;
     };
 
-    std::vector<std::vector<uint8_t>> entries;
-    entries.reserve(keys.size());
-    for (const auto& [key, pointer] : keys) entries.push_back(encodeLeafEntry(key, pointer));
-    std::vector<Built> level;
-    writeLevel(kIndexLeafPage, entries, kLeafEntrySize, {}, level);
+    std::vector<Child> level = writeLevel(
+        kIndexLeafPage, keys.size(), kLeafEntrySize,
+        [&](size_t e, uint8_t* at) {
+            const LeafEntry entry = leafEntry(keys[e].first, keys[e].second);
+            std::memcpy(at, entry.data(), entry.size());
+        },
+        [&](size_t e) { return leafEntry(keys[e].first, keys[e].second); }, [](size_t) { return 0u; });
     while (level.size() > 1) {
         // A node entry is its child's last entry followed by the child's page, big-endian.
-        std::vector<std::vector<uint8_t>> nodeEntries;
-        std::vector<uint32_t> children;
-        for (const Built& child : level) {
-            std::vector<uint8_t> e = child.lastEntry;
-            for (int shift = 24; shift >= 0; shift -= 8) e.push_back(static_cast<uint8_t>(child.page >> shift));
-            nodeEntries.push_back(std::move(e));
-            children.push_back(child.page);
-        }
-        std::vector<Built> parents;
-        writeLevel(kIndexNodePage, nodeEntries, kNodeEntrySize, children, parents);
-        level = std::move(parents);
+        const std::vector<Child> children = std::move(level);
+        level = writeLevel(
+            kIndexNodePage, children.size(), kNodeEntrySize,
+            [&](size_t e, uint8_t* at) {
+                std::memcpy(at, children[e].last.data(), kLeafEntrySize);
+                for (int b = 0; b < 4; ++b) at[kLeafEntrySize + b] = static_cast<uint8_t>(children[e].page >> (24 - 8 * b));
+            },
+            [&](size_t e) { return children[e].last; }, [&](size_t e) { return children[e].page; });
     }
     return level.front().page;
 }
 
-}  // namespace
-
-std::vector<uint8_t> buildEntryDatabase(const std::vector<Entry>& entries, const WriterOptions& options) {
+// Page plan: 0 header, 1 global map, 2 catalog definition, 3 usage maps, 4 catalog rows,
+// 5 entry table definition; then long-value and data pages as the entries come, the index,
+// and any bitmap pages the usage maps need.
+void buildInto(const std::vector<Entry>& entries, const WriterOptions& options, PageFile& file) {
     const EntryTableNames& names = options.names;
-    {
-        std::set<int32_t> seen;
-        for (const Entry& e : entries)
-            if (!seen.insert(e.number).second) throw StoreError(entryName(e) + ": the number is used twice");
-    }
-
-    PageFile file;
     for (uint8_t type : {kHeaderPage, kDataPage, kTableDefinitionPage, kDataPage, kDataPage, kTableDefinitionPage})
         file.allocate(type);
 
@@ -577,34 +672,46 @@ std::vector<uint8_t> buildEntryDatabase(const std::vector<Entry>& entries, const
         {names.body, ColumnType::Memo, 0, 0x02, 0x01},
     });
 
-    // Long values first, so each row knows where its body lives.
+    // Rows go into data pages as they come; long values into their own pages beside them.
     LongValueWriter longValues(file);
-    std::vector<FieldValue> bodies(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].body) bodies[i] = longValues.store(encodeBody(entries[i]));
-
     std::vector<uint32_t> dataPages;
     std::vector<std::pair<int32_t, uint32_t>> keys;
     keys.reserve(entries.size());
     std::optional<RowPacker> packer;
     int32_t autoNumber = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        std::vector<FieldValue> values(3);
-        values[0] = le32(static_cast<uint32_t>(e.number));
-        if (e.title) values[1] = encodeTitle(e);
-        values[2] = std::move(bodies[i]);
-        std::vector<uint8_t> row = buildRow(layout, values);
-        if (!packer || !packer->fits(row.size())) {
+    std::vector<uint8_t> title, body;
+    uint8_t memoHeader[LongValueWriter::kHeaderSize];
+    std::vector<uint8_t> memoField;
+    for (const Entry& e : entries) {
+        if (e.title) encodeTitle(e, title);
+        size_t memoLength = 0;
+        const uint8_t* memo = nullptr;
+        if (e.body) {
+            encodeBody(e, body);
+            const bool inlined = longValues.store(body, memoHeader);
+            memoField.assign(memoHeader, memoHeader + sizeof memoHeader);
+            if (inlined) memoField.insert(memoField.end(), body.begin(), body.end());
+            memo = memoField.data();
+            memoLength = memoField.size();
+        }
+        const size_t length = kEntryRowOverhead + (e.title ? title.size() : 0) + memoLength;
+        if (!packer || !packer->fits(length)) {
             packer.emplace(file, file.allocate(kDataPage), kEntryTdefPage);
             dataPages.push_back(packer->page());
         }
-        keys.emplace_back(e.number, packer->add(row));
+        uint32_t pointer;
+        writeEntryRow(packer->reserve(length, pointer), length, e.number, e.title ? &title : nullptr, memo, memoLength);
+        keys.emplace_back(e.number, pointer);
         autoNumber = std::max(autoNumber, e.number);
     }
+    packer.reset();
+    longValues.finish();
 
     std::vector<uint32_t> indexPages;
-    const uint32_t root = writeIndex(file, std::move(keys), indexPages);
+    const uint32_t root = writeIndex(file, keys, indexPages);
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i].first == keys[i - 1].first)
+            throw StoreError("entry " + std::to_string(keys[i].first) + ": the number is used twice");
 
     RowPacker maps(file, kUsageMapPage, 0);
     const std::vector<std::vector<uint32_t>> mapPages = {{kCatalogDataPage}, {}, dataPages, {}, longValues.pages(), {}, indexPages};
@@ -618,24 +725,42 @@ std::vector<uint8_t> buildEntryDatabase(const std::vector<Entry>& entries, const
     writeGlobalMap(file);
     writeHeader(file, options.creationDate);
     if (file.pageCount() > 0xFFFFFF) throw StoreError("the collection is too large for a Jet 4 file");
-    return file.release();
+    file.close();
+}
+
+}  // namespace
+
+std::vector<uint8_t> buildEntryDatabase(const std::vector<Entry>& entries, const WriterOptions& options) {
+    std::vector<uint8_t> bytes(PageFile::kFixedPages * kPageSize);
+    PageFile file([&](const uint8_t* data, size_t length) { bytes.insert(bytes.end(), data, data + length); });
+    buildInto(entries, options, file);
+    std::copy(file.fixedBytes().begin(), file.fixedBytes().end(), bytes.begin());
+    return bytes;
 }
 
 void writeEntryDatabase(const std::string& path, const std::vector<Entry>& entries, const WriterOptions& options) {
     namespace fs = std::filesystem;
-    const std::vector<uint8_t> bytes = buildEntryDatabase(entries, options);
     const fs::path target(path);
     std::random_device random;
     const fs::path temporary = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(random()));
-    {
+    try {
+        // Pages stream out as they are finished; the fixed pages at the start come last.
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw StoreError("cannot create '" + temporary.string() + "'");
+        out.seekp(static_cast<std::streamoff>(PageFile::kFixedPages) * kPageSize);
+        PageFile file([&](const uint8_t* data, size_t length) {
+            if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length)))
+                throw StoreError("cannot write '" + temporary.string() + "'");
+        });
+        buildInto(entries, options, file);
+        out.seekp(0);
+        out.write(reinterpret_cast<const char*>(file.fixedBytes().data()), static_cast<std::streamsize>(file.fixedBytes().size()));
         out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw StoreError("cannot write '" + temporary.string() + "'");
-        }
+        if (!out) throw StoreError("cannot write '" + temporary.string() + "'");
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
     }
     std::error_code error;
     fs::rename(temporary, target, error);
