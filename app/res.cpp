@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QResource>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace orvanta {
 namespace {
 
@@ -14,6 +19,19 @@ QString findEntry(const QString& folder, const QString& name) {
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + "/" + entry;
     return {};
+}
+
+// The resource is mapped memory; mapping it in with one call is much cheaper than one page
+// fault per page while the write copies it. Best effort: older kernels say no and fault as usual.
+void prefetchMapped(const QByteArray& data) {
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data.constData()) & ~(pageSize - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(data.constData()) + static_cast<uintptr_t>(data.size());
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+#else
+    (void)data;
+#endif
 }
 
 }  // namespace
@@ -36,6 +54,7 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
     const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
                                 : resource.uncompressedData();
+    prefetchMapped(data);
     const bool written = out.write(data) == data.size() && out.flush();
     const QString error = out.errorString();
     out.close();
