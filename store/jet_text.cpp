@@ -1,11 +1,20 @@
 #include "jet_text.h"
 
+#include <bit>
+#include <cstring>
+
 namespace orvanta::store {
 
 std::u16string decodeJetText(ByteView bytes) {
+    std::u16string out;
+    decodeJetTextInto(bytes, out);
+    return out;
+}
+
+void decodeJetTextInto(ByteView bytes, std::u16string& out) {
     const size_t n = bytes.size();
     const uint8_t* p = bytes.data();
-    std::u16string out;
+    out.clear();
     if (n > 2 && p[0] == 0xFF && p[1] == 0xFE) {
         out.reserve(n - 2);
         bool compressed = true;
@@ -23,11 +32,14 @@ std::u16string decodeJetText(ByteView bytes) {
                 i += 2;
             }
         }
-        return out;
+        return;
     }
     out.resize(n / 2);
-    for (size_t i = 0; i + 1 < n; i += 2) out[i / 2] = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
-    return out;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), p, n / 2 * 2);  // raw text is UTF-16LE already
+    } else {
+        for (size_t i = 0; i + 1 < n; i += 2) out[i / 2] = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+    }
 }
 
 bool encodeJetTextInto(std::u16string_view text, bool allowCompression, std::vector<uint8_t>& out) {

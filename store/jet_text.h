@@ -12,6 +12,7 @@ namespace orvanta::store {
 // Jet 4 stores text as UTF-16LE, either raw or "compressed": a leading FF FE, then runs of one
 // byte per character (U+0001..U+00FF) and runs of raw UTF-16LE, a 00 byte switching between them.
 std::u16string decodeJetText(ByteView bytes);
+void decodeJetTextInto(ByteView bytes, std::u16string& out);
 
 // Raw UTF-16LE, or the compressed form where every character is in U+0001..U+00FF and that
 // makes it shorter. Text starting with U+FEFF would read as the compression header, so it goes

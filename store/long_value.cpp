@@ -15,26 +15,27 @@ constexpr size_t kHeaderSize = 12;
 }  // namespace
 
 std::vector<uint8_t> readLongValue(const JetFile& file, ByteView field) {
+    std::vector<uint8_t> scratch;
+    ByteView data = longValueBytes(file, field, scratch);
+    if (data.data() == scratch.data()) return scratch;
+    return std::vector<uint8_t>(data.data(), data.data() + data.size());
+}
+
+ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t>& scratch) {
     const uint32_t word = field.u32(0);
     const uint32_t length = word & ~kKindMask;
     const uint32_t kind = word & kKindMask;
-    if (kind == kInline) {
-        ByteView data = field.slice(kHeaderSize, length);
-        return std::vector<uint8_t>(data.data(), data.data() + data.size());
-    }
+    if (kind == kInline) return field.slice(kHeaderSize, length);
     const uint32_t pointer = field.u32(4);
-    if (kind == kSingleRow) {
-        ByteView row = rowAtPointer(file, pointer, "a long value");
-        ByteView data = row.slice(0, length);
-        return std::vector<uint8_t>(data.data(), data.data() + data.size());
-    }
+    if (kind == kSingleRow) return rowAtPointer(file, pointer, "a long value").slice(0, length);
     if (kind != 0) field.fail("long value of unknown kind 0xC0");
 
     // A chain can never hold more than the file does; a larger claim is damage, not a reason
     // to allocate.
     if (length > static_cast<uint64_t>(file.pageCount()) * 4096)
         field.fail("long value claims " + std::to_string(length) + " bytes, more than the file holds");
-    std::vector<uint8_t> out;
+    std::vector<uint8_t>& out = scratch;
+    out.clear();
     uint32_t next = pointer;
     while (out.size() < length) {
         if (next == 0)
@@ -47,7 +48,7 @@ std::vector<uint8_t> readLongValue(const JetFile& file, ByteView field) {
         size_t take = std::min<size_t>(chunk.size(), length - out.size());
         out.insert(out.end(), chunk.data(), chunk.data() + take);
     }
-    return out;
+    return ByteView(out.data(), out.size());
 }
 
 }  // namespace orvanta::store

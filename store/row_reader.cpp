@@ -96,8 +96,8 @@ std::u16string RowReader::text(const JetFile& file, const Column& column) const 
     if (column.type == ColumnType::Text) return isNull(column) ? std::u16string() : decodeJetText(fieldBytes(column));
     if (column.type == ColumnType::Memo) {
         if (isNull(column)) return {};
-        std::vector<uint8_t> bytes = readLongValue(file, fieldBytes(column));
-        return decodeJetText(ByteView(bytes.data(), bytes.size()));
+        std::vector<uint8_t> scratch;
+        return decodeJetText(longValueBytes(file, fieldBytes(column), scratch));
     }
     return displayText(value(file, column));
 }

@@ -69,6 +69,8 @@ ByteView Table::rowBytes(const RowLocation& row) const {
     return file_->page(row.page).slice(row.start, row.end - row.start);
 }
 
+RowReader Table::reader(const RowLocation& row) const { return RowReader(rowBytes(row), definition_); }
+
 Value Table::value(const RowLocation& row, size_t column) const {
     return RowReader(rowBytes(row), definition_).value(*file_, definition_.columns.at(column));
 }

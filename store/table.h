@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jet_file.h"
+#include "row_reader.h"
 #include "table_def.h"
 #include "value.h"
 
@@ -34,6 +35,9 @@ public:
     std::vector<RowLocation> scan() const;
 
     Value value(const RowLocation& row, size_t column) const;
+    // For reading many fields of one row: the row parsed once.
+    RowReader reader(const RowLocation& row) const;
+    const JetFile& file() const { return *file_; }
     std::u16string text(const RowLocation& row, size_t column) const;
 
 private:

@@ -11,45 +11,73 @@
 
 #include "database.h"
 #include "jet_text.h"
+#include "long_value.h"
 
 using namespace orvanta::store;
 
 namespace {
 
+// As JSON.stringify writes a string: quotes, backslashes and control characters escaped, lone
+// surrogates as \u escapes, everything else as UTF-8.
 void appendJsonString(std::string& out, std::u16string_view text) {
     static const char digits[] = "0123456789abcdef";
-    auto escapeUnit = [&](char16_t u) {
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(u >> shift) & 15]);
-    };
-    out.push_back('"');
-    size_t runStart = 0;
-    auto flush = [&](size_t end) {
-        if (end > runStart) out += toUtf8(text.substr(runStart, end - runStart));
-    };
+    // At most six bytes per code unit (a \u escape), plus the quotes: write through a pointer
+    // into room made up front, then trim.
+    const size_t start = out.size();
+    out.resize(start + 6 * text.size() + 2);
+    char* p = out.data() + start;
+    *p++ = '"';
     for (size_t i = 0; i < text.size(); ++i) {
-        char16_t u = text[i];
-        const bool high = u >= 0xD800 && u < 0xDC00, low = u >= 0xDC00 && u < 0xE000;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            ++i;  // a whole pair stays in the run
+        uint32_t c = text[i];
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *p++ = static_cast<char>(c);
             continue;
         }
-        if (u >= 0x20 && u != '"' && u != '\\' && !high && !low) continue;
-        flush(i);
-        runStart = i + 1;
-        switch (u) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: escapeUnit(u);  // other controls and lone surrogates
+        if (c < 0x80) {
+            *p++ = '\\';
+            switch (c) {
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
+                default:
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = digits[c >> 4];
+                    *p++ = digits[c & 15];
+            }
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            } else {
+                *p++ = '\\';
+                *p++ = 'u';
+                for (int shift = 12; shift >= 0; shift -= 4) *p++ = digits[(c >> shift) & 15];
+                continue;
+            }
+        }
+        if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    flush(text.size());
-    out.push_back('"');
+    *p++ = '"';
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // As JavaScript's Date(...).toISOString() prints a date stored as days since 1899-12-30.
@@ -129,15 +157,31 @@ int main(int argc, char** argv) {
             appendJsonString(key, c.name);
             keys.push_back(key + ":");
         }
+        // Text and memo fields go straight from the page to JSON; the rest through Value.
+        std::u16string text;
+        std::vector<uint8_t> scratch;
+        out.reserve(2 << 20);
         for (const RowLocation& row : table->scan()) {
+            const RowReader reader = table->reader(row);
             out.push_back('{');
             for (size_t c = 0; c < columns.size(); ++c) {
                 if (c) out.push_back(',');
                 out += keys[c];
-                appendJsonValue(out, table->value(row, c));
+                const Column& column = columns[c];
+                const bool isText = column.type == ColumnType::Text || column.type == ColumnType::Memo;
+                if (isText && reader.isNull(column)) {
+                    out += "null";
+                } else if (isText) {
+                    ByteView bytes = reader.fieldBytes(column);
+                    if (column.type == ColumnType::Memo) bytes = longValueBytes(table->file(), bytes, scratch);
+                    decodeJetTextInto(bytes, text);
+                    appendJsonString(out, text);
+                } else {
+                    appendJsonValue(out, reader.value(table->file(), column));
+                }
             }
             out += "}\n";
-            if (out.size() > (1 << 20)) {
+            if (out.size() > (1 << 20) - (64 << 10)) {
                 std::fwrite(out.data(), 1, out.size(), stdout);
                 out.clear();
             }
