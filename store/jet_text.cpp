@@ -36,7 +36,7 @@ void decodeJetTextInto(ByteView bytes, std::u16string& out) {
     }
     out.resize(n / 2);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out.data(), p, n / 2 * 2);  // raw text is UTF-16LE already
+        if (n >= 2) std::memcpy(out.data(), p, n / 2 * 2);  // raw text is UTF-16LE already
     } else {
         for (size_t i = 0; i + 1 < n; i += 2) out[i / 2] = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
     }

@@ -574,7 +574,7 @@ void writeEntryRow(uint8_t* row, size_t length, int32_t number, const std::vecto
     put32(row + 2, static_cast<uint32_t>(number));
     size_t at = 6;
     const size_t titleStart = at;
-    if (title) {
+    if (title && !title->empty()) {
         std::memcpy(row + at, title->data(), title->size());
         at += title->size();
     }

@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    } catch (const StoreError& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "jet-export: %s\n", e.what());
         return 1;
     }
