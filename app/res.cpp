@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
+#include <QSaveFile>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -47,21 +48,18 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
     if (target.isSymLink() || (target.exists() && !target.isFile()))
         throw ShellError("cannot create file " + fileName.toStdString() + ": something other than a file is in the way");
 
-    QFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it: a file that another instance still has
+    // mapped is replaced, never truncated under it, and a failed write leaves nothing behind.
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
         throw ShellError("cannot create file " + fileName.toStdString() + ": " + out.errorString().toStdString());
     // Stored uncompressed, the resource is one block of memory and goes out in one write.
     const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
                                 : resource.uncompressedData();
     prefetchMapped(data);
-    const bool written = out.write(data) == data.size() && out.flush();
-    const QString error = out.errorString();
-    out.close();
-    if (!written || out.error() != QFileDevice::NoError) {
-        QFile::remove(fileName);
-        throw ShellError("cannot write file " + fileName.toStdString() + ": " + error.toStdString());
-    }
+    if (out.write(data) != data.size() || !out.commit())
+        throw ShellError("cannot write file " + fileName.toStdString() + ": " + out.errorString().toStdString());
 }
 
 }  // namespace orvanta

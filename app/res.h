@@ -14,9 +14,9 @@ public:
 };
 
 // Writes the resource resourceName of type resourceType, both found with letter case ignored,
-// to fileName byte for byte, creating or truncating it. Refuses to write through anything but a
-// regular file (a planted link is not followed). Throws ShellError; a partly written file is
-// removed again.
+// to fileName byte for byte, creating or replacing it. Refuses to write through anything but a
+// regular file (a planted link is not followed). Throws ShellError; a failed write leaves no
+// partial file.
 void ExtractResourceToFile(const QString& resourceName, const QString& resourceType, const QString& fileName);
 
 }  // namespace orvanta

@@ -33,7 +33,7 @@ std::string formatDateTime(double days) {
     long long d = doy - (153 * mp + 2) / 5 + 1;
     long long m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    char out[64];
+    char out[128];
     std::snprintf(out, sizeof out, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, seconds / 3600,
                   (seconds / 60) % 60, seconds % 60);
     return out;

@@ -35,8 +35,12 @@ TEST_P(WriterRoundTrip, ReadsBackIdentically) {
         Value title = table->value(rows[i], 1), body = table->value(rows[i], 2);
         EXPECT_EQ(title.isNull(), !e.title);
         EXPECT_EQ(body.isNull(), !e.body);
-        if (e.title) EXPECT_EQ(title.text, *e.title) << "row " << i;
-        if (e.body) EXPECT_EQ(body.text, *e.body) << "row " << i;
+        if (e.title) {
+            EXPECT_EQ(title.text, *e.title) << "row " << i;
+        }
+        if (e.body) {
+            EXPECT_EQ(body.text, *e.body) << "row " << i;
+        }
     }
 }
 

@@ -100,7 +100,7 @@ std::string isoDate(double days) {
     char year[16];
     if (y >= 0 && y <= 9999) std::snprintf(year, sizeof year, "%04lld", y);
     else std::snprintf(year, sizeof year, "%+07lld", y);
-    char out[64];
+    char out[128];
     std::snprintf(out, sizeof out, "%s-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", year, m, d, msOfDay / 3600000,
                   (msOfDay / 60000) % 60, (msOfDay / 1000) % 60, msOfDay % 1000);
     return out;
