@@ -30,7 +30,7 @@ public:
             keyword(u"like");
             skipSpace();
             if (accept(u'?')) {
-                s.parameterName = u"?";
+                s.parameterName.assign(1, u'?');  // not operator=: GCC 12 gives a false -Wrestrict there
             } else if (accept(u':')) {
                 s.parameterName = word();
                 if (s.parameterName.empty()) fail("a parameter name after ':'");
