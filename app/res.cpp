@@ -1,10 +1,14 @@
 #include "res.h"
 
+#include "mapped_copy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -50,16 +54,24 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
 
     // Written beside the target and renamed over it: a file that another instance still has
     // mapped is replaced, never truncated under it, and a failed write leaves nothing behind.
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
+    // No sync to disk: the copy lives for one run only.
+    QTemporaryFile out(fileName + ".XXXXXX");
+    if (!out.open())
         throw ShellError("cannot create file " + fileName.toStdString() + ": " + out.errorString().toStdString());
     // Stored uncompressed, the resource is one block of memory and goes out in one write.
     const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
                                 : resource.uncompressedData();
-    prefetchMapped(data);
-    if (out.write(data) != data.size() || !out.commit())
+    const bool copied = CopyMappedBytes(data.constData(), static_cast<size_t>(data.size()), out.handle());
+    if (!copied) prefetchMapped(data);
+    if ((!copied && out.write(data) != data.size()) || !out.flush())
         throw ShellError("cannot write file " + fileName.toStdString() + ": " + out.errorString().toStdString());
+    out.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(out.fileName().toStdU16String()),
+                            std::filesystem::path(fileName.toStdU16String()), error);
+    if (error) throw ShellError("cannot create file " + fileName.toStdString() + ": " + error.message());
+    out.setAutoRemove(false);
 }
 
 }  // namespace orvanta

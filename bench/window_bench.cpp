@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
         auto* view = new QTableView(window.get());
         view->setGeometry(7, 48, 282, 393);
     } else {
+        QElapsedTimer created;
+        created.start();
         auto form = std::make_unique<TForm1>();
+        std::printf("form_create_ms %.3f\n", created.nsecsElapsed() / 1e6);
         if (mode == "interact") {
             form->show();
             QCoreApplication::processEvents();
