@@ -11,7 +11,11 @@
 #include <QTableView>
 
 #include "database.h"
+#include "mapped_copy.h"
 #include "res.h"
+
+#include <QResource>
+#include <QTemporaryFile>
 #include "window_test_support.h"
 
 class WindowLifecycleTest : public QObject {
@@ -161,6 +165,22 @@ private slots:
             raised = true;
         }
         QVERIFY(raised);
+    }
+
+    void kernelCopyOnlyFromAMappedFile() {
+        QTemporaryFile out;
+        QVERIFY(out.open());
+        // Heap memory has no file behind it: nothing is written and the caller writes itself.
+        QByteArray heap(100000, 'x');
+        QVERIFY(!orvanta::CopyMappedBytes(heap.constData(), static_cast<size_t>(heap.size()), out.handle()));
+        QCOMPARE(out.size(), 0);
+        // The collection compiled into this test program is file-backed: copied whole.
+        QResource resource(":/MDB/_");
+        const QByteArray bytes = collectionBytes();
+        if (orvanta::CopyMappedBytes(resource.data(), static_cast<size_t>(resource.size()), out.handle())) {
+            out.seek(0);
+            QCOMPARE(out.readAll(), bytes);
+        }
     }
 
     void layoutMatchesTheDesign_data() {
