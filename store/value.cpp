@@ -22,24 +22,27 @@ std::string formatDateTime(double days) {
         seconds -= 86400;
         day += days < 0 ? -1 : 1;
     }
-    // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
-    long long z = day - 25569 + 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long y = yoe + era * 400;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    long long d = doy - (153 * mp + 2) / 5 + 1;
-    long long m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    const CivilDate date = civilFromDays(day - 25569);
     char out[128];
-    std::snprintf(out, sizeof out, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, seconds / 3600,
-                  (seconds / 60) % 60, seconds % 60);
+    std::snprintf(out, sizeof out, "%04lld-%02d-%02d %02lld:%02lld:%02lld", date.year, date.month, date.day,
+                  seconds / 3600, (seconds / 60) % 60, seconds % 60);
     return out;
 }
 
 }  // namespace
+
+// Howard Hinnant's days-to-civil algorithm: eras of 400 years, years starting in March.
+CivilDate civilFromDays(long long daysSince1970) {
+    const long long z = daysSince1970 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
 
 std::string formatDouble(double value) {
     if (std::isnan(value)) return "NaN";

@@ -32,6 +32,14 @@ struct Value {
 // The text a grid shows for a field: numbers in decimal, text as stored, NULL as empty.
 std::u16string displayText(const Value& value);
 
+struct CivilDate {
+    long long year;
+    int month;  // 1..12
+    int day;    // 1..31
+};
+// The proleptic Gregorian date of a day counted from 1970-01-01 (negative before it).
+CivilDate civilFromDays(long long daysSince1970);
+
 // Shortest decimal text that reads back as the same double.
 std::string formatDouble(double value);
 

@@ -87,22 +87,13 @@ std::string isoDate(double days) {
     long long total = static_cast<long long>(ms);
     long long day = total >= 0 ? total / 86400000 : -((-total + 86399999) / 86400000);
     long long msOfDay = total - day * 86400000;
-    long long z = day + 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long y = yoe + era * 400;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    long long d = doy - (153 * mp + 2) / 5 + 1;
-    long long m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-    char year[16];
-    if (y >= 0 && y <= 9999) std::snprintf(year, sizeof year, "%04lld", y);
-    else std::snprintf(year, sizeof year, "%+07lld", y);
+    const CivilDate date = civilFromDays(day);
+    char year[32];
+    if (date.year >= 0 && date.year <= 9999) std::snprintf(year, sizeof year, "%04lld", date.year);
+    else std::snprintf(year, sizeof year, "%+07lld", date.year);
     char out[128];
-    std::snprintf(out, sizeof out, "%s-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", year, m, d, msOfDay / 3600000,
-                  (msOfDay / 60000) % 60, (msOfDay / 1000) % 60, msOfDay % 1000);
+    std::snprintf(out, sizeof out, "%s-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ", year, date.month, date.day,
+                  msOfDay / 3600000, (msOfDay / 60000) % 60, (msOfDay / 1000) % 60, msOfDay % 1000);
     return out;
 }
 
