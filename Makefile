@@ -45,6 +45,8 @@ test-asan: deps $(ORACLE_MODULES)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 bench: deps
+	@dpkg-query -W -f='$${Status}' opencc 2>/dev/null | grep -q 'ok installed' || \
+	  ($(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq opencc)
 	cmake -S . -B $(BUILD) -DORVANTA_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	bench/run

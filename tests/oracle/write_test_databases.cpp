@@ -1,4 +1,5 @@
-// write-test-databases DIR: writes one database per writer case into DIR, for the oracles.
+// write-test-databases DIR: writes one database per writer case into DIR, for the oracles, and
+// one whose columns have other names.
 #include <cstdio>
 #include <filesystem>
 
@@ -10,7 +11,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
+    const std::filesystem::path folder(argv[1]);
     for (const auto& c : orvanta::store::testing::writerCases())
-        orvanta::store::writeEntryDatabase((std::filesystem::path(argv[1]) / (c.name + ".mdb")).string(), c.entries);
+        orvanta::store::writeEntryDatabase((folder / (c.name + ".mdb")).string(), c.entries);
+    // Table data with other column names: not a collection the program can embed.
+    orvanta::store::WriterOptions renamed;
+    renamed.names = {u"data", u"id", u"name", u"text"};
+    orvanta::store::writeEntryDatabase((folder / "renamed_columns.mdb").string(), {{1, u"标题", u"正文"}}, renamed);
     return 0;
 }
