@@ -2,6 +2,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -76,8 +77,21 @@ bool CopyMappedBytes(const void* data, size_t size, int fd) {
     }
     return ok;
 }
+
+void PrefetchMapped(const void* data, size_t size) {
+#if defined(MADV_POPULATE_READ)
+    const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data) & ~(pageSize - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(data) + size;
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 #else
 bool CopyMappedBytes(const void*, size_t, int) { return false; }
+void PrefetchMapped(const void*, size_t) {}
 #endif
 
 }  // namespace orvanta

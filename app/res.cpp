@@ -10,11 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace orvanta {
 namespace {
 
@@ -24,19 +19,6 @@ QString findEntry(const QString& folder, const QString& name) {
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + "/" + entry;
     return {};
-}
-
-// The resource is mapped memory; mapping it in with one call is much cheaper than one page
-// fault per page while the write copies it. Best effort: older kernels say no and fault as usual.
-void prefetchMapped(const QByteArray& data) {
-#if defined(__linux__) && defined(MADV_POPULATE_READ)
-    const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(data.constData()) & ~(pageSize - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(data.constData()) + static_cast<uintptr_t>(data.size());
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
-#else
-    (void)data;
-#endif
 }
 
 }  // namespace
@@ -58,13 +40,18 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
     QTemporaryFile out(fileName + ".XXXXXX");
     if (!out.open())
         throw ShellError("cannot create file " + fileName.toStdString() + ": " + out.errorString().toStdString());
-    // Stored uncompressed, the resource is one block of memory and goes out in one write.
+    // Stored uncompressed, the resource is one block of mapped memory: copied by the kernel from
+    // the file behind it where it can be, as cp does, or else in one write.
     const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
                                 : resource.uncompressedData();
-    const bool copied = CopyMappedBytes(data.constData(), static_cast<size_t>(data.size()), out.handle());
-    if (!copied) prefetchMapped(data);
-    if ((!copied && out.write(data) != data.size()) || !out.flush())
+    const size_t size = static_cast<size_t>(data.size());
+    bool written = CopyMappedBytes(data.constData(), size, out.handle());
+    if (!written) {
+        PrefetchMapped(data.constData(), size);
+        written = out.write(data) == data.size();
+    }
+    if (!written || !out.flush())
         throw ShellError("cannot write file " + fileName.toStdString() + ": " + out.errorString().toStdString());
     out.close();
     std::error_code error;
