@@ -568,7 +568,7 @@ void encodeBody(const Entry& e, std::vector<uint8_t>& out) {
 // [memo offset][title offset][2][null mask].
 constexpr size_t kEntryRowOverhead = 2 + 4 + 2 + 2 + 2 + 2 + 1;
 
-void writeEntryRow(uint8_t* row, size_t length, int32_t number, const std::vector<uint8_t>* title,
+void writeEntryRow(uint8_t* row, int32_t number, const std::vector<uint8_t>* title,
                    const uint8_t* memoField, size_t memoFieldLength) {
     put16(row, 3);
     put32(row + 2, static_cast<uint32_t>(number));
@@ -588,7 +588,6 @@ void writeEntryRow(uint8_t* row, size_t length, int32_t number, const std::vecto
     put16(row + at + 4, static_cast<uint32_t>(titleStart));
     put16(row + at + 6, 2);
     row[at + 8] = static_cast<uint8_t>(0x01 | (title ? 0x02 : 0) | (memoField ? 0x04 : 0));
-    (void)length;
 }
 
 // Primary-key pages: leaves of sorted 9-byte entries, then node levels above them until one
@@ -700,7 +699,7 @@ void buildInto(const std::vector<Entry>& entries, const WriterOptions& options, 
             dataPages.push_back(packer->page());
         }
         uint32_t pointer;
-        writeEntryRow(packer->reserve(length, pointer), length, e.number, e.title ? &title : nullptr, memo, memoLength);
+        writeEntryRow(packer->reserve(length, pointer), e.number, e.title ? &title : nullptr, memo, memoLength);
         keys.emplace_back(e.number, pointer);
         autoNumber = std::max(autoNumber, e.number);
     }
