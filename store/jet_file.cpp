@@ -99,6 +99,12 @@ void JetFile::validate(const std::string& origin) {
     pageCount_ = static_cast<uint32_t>(size_ / kPageSize);
 }
 
+void JetFile::prefetchAll() const {
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    if (mapping_) ::madvise(mapping_, size_, MADV_POPULATE_READ);
+#endif
+}
+
 ByteView JetFile::page(uint32_t number) const {
     if (number >= pageCount_)
         throw StoreError("page " + std::to_string(number) + " is outside the file (" + std::to_string(pageCount_) + " pages)");

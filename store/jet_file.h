@@ -21,6 +21,9 @@ public:
     JetFile& operator=(const JetFile&) = delete;
 
     uint32_t pageCount() const { return pageCount_; }
+    // For a reader about to go through the whole file: maps every page in with one call rather
+    // than one page fault each. Best effort; a no-op where the system has no such call.
+    void prefetchAll() const;
     ByteView page(uint32_t number) const;
     // A page that must be of the given type; anything else is damage worth naming.
     ByteView pageOfType(uint32_t number, uint8_t type, const char* purpose) const;

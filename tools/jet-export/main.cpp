@@ -19,16 +19,18 @@ namespace {
 
 // As JSON.stringify writes a string: quotes, backslashes and control characters escaped, lone
 // surrogates as \u escapes, everything else as UTF-8.
-void appendJsonString(std::string& out, std::u16string_view text) {
+// unitAt(i) gives UTF-16 code unit i of n.
+template <typename UnitAt>
+void appendJsonUnits(std::string& out, size_t n, UnitAt unitAt) {
     static const char digits[] = "0123456789abcdef";
     // At most six bytes per code unit (a \u escape), plus the quotes: write through a pointer
     // into room made up front, then trim.
     const size_t start = out.size();
-    out.resize(start + 6 * text.size() + 2);
+    out.resize(start + 6 * n + 2);
     char* p = out.data() + start;
     *p++ = '"';
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = unitAt(i);
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
             *p++ = static_cast<char>(c);
             continue;
@@ -53,8 +55,10 @@ void appendJsonString(std::string& out, std::u16string_view text) {
             continue;
         }
         if (c >= 0xD800 && c < 0xE000) {
-            if (c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            const uint32_t next = i + 1 < n ? unitAt(i + 1) : 0;
+            if (c < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
             } else {
                 *p++ = '\\';
                 *p++ = 'u';
@@ -78,6 +82,21 @@ void appendJsonString(std::string& out, std::u16string_view text) {
     }
     *p++ = '"';
     out.resize(static_cast<size_t>(p - out.data()));
+}
+
+void appendJsonString(std::string& out, std::u16string_view text) {
+    appendJsonUnits(out, text.size(), [&](size_t i) { return text[i]; });
+}
+
+// A stored text value: raw UTF-16LE goes straight from the page; compressed text is decoded first.
+void appendJsonJetText(std::string& out, ByteView bytes, std::u16string& scratch) {
+    const uint8_t* p = bytes.data();
+    if (bytes.size() > 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        decodeJetTextInto(bytes, scratch);
+        appendJsonString(out, scratch);
+        return;
+    }
+    appendJsonUnits(out, bytes.size() / 2, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
 }
 
 // As JavaScript's Date(...).toISOString() prints a date stored as days since 1899-12-30.
@@ -141,6 +160,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         auto table = db.table(fromUtf8(argv[2]));
+        db.prefetchAll();  // every row and every long value will be read
         const auto& columns = table->columns();
         std::vector<std::string> keys;
         for (const auto& c : columns) {
@@ -165,8 +185,7 @@ int main(int argc, char** argv) {
                 } else if (isText) {
                     ByteView bytes = reader.fieldBytes(column);
                     if (column.type == ColumnType::Memo) bytes = longValueBytes(table->file(), bytes, scratch);
-                    decodeJetTextInto(bytes, text);
-                    appendJsonString(out, text);
+                    appendJsonJetText(out, bytes, text);
                 } else {
                     appendJsonValue(out, reader.value(table->file(), column));
                 }
