@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
+#include <random>
 
 #include "jet_text.h"
 
@@ -20,10 +19,15 @@ std::vector<uint8_t> readBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string writeTemporaryDatabase(const std::vector<Entry>& entries, const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("orvanta-tests-" + std::to_string(::getpid()));
+std::string temporaryFolder(const std::string& prefix) {
+    static const std::string suffix = std::to_string(std::random_device()());
+    auto dir = std::filesystem::temp_directory_path() / (prefix + suffix);
     std::filesystem::create_directories(dir);
-    auto path = (dir / name).string();
+    return dir.string();
+}
+
+std::string writeTemporaryDatabase(const std::vector<Entry>& entries, const std::string& name) {
+    auto path = (std::filesystem::path(temporaryFolder("orvanta-tests-")) / name).string();
     writeEntryDatabase(path, entries);
     return path;
 }

@@ -15,6 +15,9 @@ std::vector<uint8_t> readBytes(const std::string& path);
 // A fresh file in the test's temporary folder holding a database of these entries.
 std::string writeTemporaryDatabase(const std::vector<Entry>& entries, const std::string& name);
 
+// A fresh folder of this test process's own under the system's temporary folder.
+std::string temporaryFolder(const std::string& prefix);
+
 // Entries numbered from 1 with titles "title N" and bodies "body N".
 std::vector<Entry> numberedEntries(int count);
 

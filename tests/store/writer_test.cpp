@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "data_page.h"
 #include "database.h"
 #include "jet_file.h"
@@ -125,7 +123,7 @@ TEST(Writer, RefusesWhatTheFormatCannotHoldNamingTheEntry) {
 
 TEST(Writer, FileAppearsWholeOrNotAtAll) {
     namespace fs = std::filesystem;
-    auto dir = fs::temp_directory_path() / ("orvanta-writer-" + std::to_string(::getpid()));
+    const fs::path dir = temporaryFolder("orvanta-writer-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     auto path = (dir / "c.mdb").string();
