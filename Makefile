@@ -44,9 +44,13 @@ test-asan: deps $(ORACLE_MODULES)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+BENCH_PACKAGES := opencc libsqlite3-dev
+
 bench: deps
-	@dpkg-query -W -f='$${Status}' opencc 2>/dev/null | grep -q 'ok installed' || \
-	  ($(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq opencc)
+	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
 	cmake -S . -B $(BUILD) -DORVANTA_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	bench/run
