@@ -135,9 +135,9 @@ Value RowReader::value(const JetFile& file, const Column& column) const {
         case ColumnType::Guid: v.kind = Value::Kind::Guid; v.text = ascii(guidText(b)); break;
         case ColumnType::Text: v.kind = Value::Kind::Text; v.text = decodeJetText(b); break;
         case ColumnType::Memo: {
-            std::vector<uint8_t> bytes = readLongValue(file, b);
+            std::vector<uint8_t> scratch;
             v.kind = Value::Kind::Text;
-            v.text = decodeJetText(ByteView(bytes.data(), bytes.size()));
+            v.text = decodeJetText(longValueBytes(file, b, scratch));
             break;
         }
         case ColumnType::Binary: v.kind = Value::Kind::Binary; v.bytes.assign(b.data(), b.data() + b.size()); break;

@@ -8,10 +8,11 @@ std::u16string toU16(const QString& s) { return std::u16string(reinterpret_cast<
 
 }  // namespace
 
-void TForm1::ReopenQuery(const std::u16string& statement) {
+void TForm1::ReopenQuery(const std::u16string& statement, const std::optional<std::u16string>& parameter) {
     ADOQuery1.Close();
     ADOQuery1.ClearSql();
     ADOQuery1.AddSql(statement);
+    if (parameter) ADOQuery1.SetParameter(*parameter);
     ADOQuery1.Open();
 }
 
@@ -37,11 +38,7 @@ void TForm1::Button_SearchClick() {
         return;
     }
     // The keyword travels as a bound value: whatever it holds cannot change the statement.
-    ADOQuery1.Close();
-    ADOQuery1.ClearSql();
-    ADOQuery1.AddSql(u"Select * from data where 标题 like :keyword");
-    ADOQuery1.SetParameter(u"%" + toU16(keyword) + u"%");
-    ADOQuery1.Open();
+    ReopenQuery(u"Select * from data where 标题 like :keyword", u"%" + toU16(keyword) + u"%");
     SetStatusText("关于" + keyword + "的信息,共搜索到" + QString::number(ADOQuery1.RecordCount()) + "条");
     if (ADOQuery1.Eof()) {
         orvanta::ShowMessage(QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));

@@ -53,10 +53,7 @@ void TForm1::FormCreate() {
                                             ";Persist Security Info=False")
                                                .toStdString());
 
-        ADOQuery1.Close();
-        ADOQuery1.ClearSql();
-        ADOQuery1.AddSql(u"Select * from data");
-        ADOQuery1.Open();
+        ReopenQuery(u"Select * from data");
 
         SetStatusText("共" + QString::number(ADOQuery1.RecordCount()) + "条信息");
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "connection.h"
 #include "data_source.h"
@@ -45,7 +47,8 @@ private:
     void Button_SearchClick();
     void searchkeywordClick();
     void searchkeywordDblClick();
-    void ReopenQuery(const std::u16string& statement);
+    // Close, replace the text, bind the one parameter if given, open.
+    void ReopenQuery(const std::u16string& statement, const std::optional<std::u16string>& parameter = std::nullopt);
     void ShowTitleColumnOnly();
     void SetStatusText(const QString& text);
 
