@@ -5,19 +5,39 @@
 #include <cstring>
 #include <string>
 
+#include "cached_page.h"
 #include "store_error.h"
 
 namespace orvanta::store {
 
 // A bounds-checked window on bytes taken from the file. Every read goes through here, so an
 // offset or length read from a damaged file can only raise StoreError, never read past the end.
+// A view of a cached page keeps that page in memory for as long as the view lives.
 class ByteView {
 public:
     static constexpr uint32_t kNoPage = 0xFFFFFFFFu;
 
     ByteView() = default;
-    ByteView(const uint8_t* data, size_t size, uint32_t page = kNoPage)
-        : data_(data), size_(size), page_(page) {}
+    ByteView(const uint8_t* data, size_t size, uint32_t page = kNoPage, CachedPage* hold = nullptr)
+        : data_(data), size_(size), page_(page), hold_(hold) {
+        if (hold_) hold_->retain();
+    }
+    ByteView(const ByteView& other) : ByteView(other.data_, other.size_, other.page_, other.hold_) {}
+    ByteView(ByteView&& other) noexcept : data_(other.data_), size_(other.size_), page_(other.page_), hold_(other.hold_) {
+        other.hold_ = nullptr;
+    }
+    ByteView& operator=(const ByteView& other) {
+        if (other.hold_) other.hold_->retain();
+        if (hold_) hold_->release();
+        data_ = other.data_;
+        size_ = other.size_;
+        page_ = other.page_;
+        hold_ = other.hold_;
+        return *this;
+    }
+    ~ByteView() {
+        if (hold_) hold_->release();
+    }
 
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
@@ -59,11 +79,11 @@ public:
 
     ByteView slice(size_t offset, size_t length) const {
         check(offset, length);
-        return ByteView(data_ + offset, length, page_);
+        return ByteView(data_ + offset, length, page_, hold_);
     }
     ByteView from(size_t offset) const {
         check(offset, 0);
-        return ByteView(data_ + offset, size_ - offset, page_);
+        return ByteView(data_ + offset, size_ - offset, page_, hold_);
     }
 
     [[noreturn]] void fail(const std::string& what) const {
@@ -81,6 +101,7 @@ private:
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     uint32_t page_ = kNoPage;
+    CachedPage* hold_ = nullptr;
 };
 
 }  // namespace orvanta::store

@@ -20,8 +20,8 @@ public:
     const std::vector<std::u16string>& tableNames() const { return tableNames_; }
     // Letter case is ignored, as the engine does. Throws StoreError for an unknown name.
     std::shared_ptr<const Table> table(std::u16string_view name) const;
-    // The whole file is about to be read: see JetFile::prefetchAll.
-    void prefetchAll() const { file_->prefetchAll(); }
+    // Pages read from disk so far: see JetFile::pagesRead.
+    uint64_t pagesRead() const { return file_->pagesRead(); }
 
 private:
     explicit Database(std::shared_ptr<const JetFile> file);

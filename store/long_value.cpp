@@ -1,8 +1,10 @@
 #include "long_value.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "data_page.h"
+#include "jet_header.h"
 
 namespace orvanta::store {
 namespace {
@@ -31,19 +33,23 @@ ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t
     if (kind != 0) field.fail("long value of unknown kind 0xC0");
 
     // A chain can never hold more than the file does; a larger claim is damage, not a reason
-    // to allocate.
-    if (length > static_cast<uint64_t>(file.pageCount()) * 4096)
+    // to allocate. Nothing is reserved from the claim: the value grows by what the chain yields.
+    if (length > static_cast<uint64_t>(file.pageCount()) * kPageSize)
         field.fail("long value claims " + std::to_string(length) + " bytes, more than the file holds");
     std::vector<uint8_t>& out = scratch;
     out.clear();
+    // Each row of the chain is visited once: a link back to a row already read is a loop.
+    std::unordered_set<uint32_t> visited;
     uint32_t next = pointer;
     while (out.size() < length) {
         if (next == 0)
             field.fail("long value chain ends after " + std::to_string(out.size()) + " of " + std::to_string(length) + " bytes");
+        if (!visited.insert(next).second)
+            throw StoreError("page " + std::to_string(rowPointerPage(next)) + ": long value chain comes back to row " +
+                             std::to_string(rowPointerSlot(next)) + ", which it has read already");
         ByteView row = rowAtPointer(file, next, "a long value chain");
         next = row.u32(0);
         ByteView chunk = row.from(4);
-        // Every hop must add bytes, so a looping chain runs out of length instead of forever.
         if (chunk.empty()) row.fail("empty link in a long value chain");
         size_t take = std::min<size_t>(chunk.size(), length - out.size());
         out.insert(out.end(), chunk.data(), chunk.data() + take);

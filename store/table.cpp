@@ -26,8 +26,8 @@ int Table::columnIndex(std::u16string_view name) const {
 }
 
 std::vector<RowLocation> Table::scan() const {
+    // Sized by what is found, never by the row count the definition declares.
     std::vector<RowLocation> rows;
-    if (definition_.rowCount < file_->pageCount() * 256u) rows.reserve(definition_.rowCount);
     for (uint32_t pageNumber : readUsageMap(*file_, definition_.ownedPagesMap)) {
         ByteView page = file_->page(pageNumber);
         // Only data pages of this table count; a map that lists other pages is not trusted.

@@ -1,6 +1,7 @@
 #include "table_def.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "jet_header.h"
 #include "jet_text.h"
@@ -14,13 +15,16 @@ constexpr size_t kColumnDescriptorSize = 25;
 constexpr size_t kContinuationHeaderSize = 8;
 
 // A tdef may run over several pages; the logical definition is the first page followed by
-// each continuation page less its 8-byte header.
+// each continuation page less its 8-byte header. A chain that comes back to a page it has been
+// through is damage, found on the first repeat rather than after the file's worth of pages.
 std::vector<uint8_t> gatherDefinition(const JetFile& file, uint32_t firstPage) {
     std::vector<uint8_t> buffer;
+    std::unordered_set<uint32_t> visited;
     uint32_t page = firstPage;
     for (uint32_t hops = 0; page != 0; ++hops) {
-        if (hops >= file.pageCount())
-            throw StoreError("table definition at page " + std::to_string(firstPage) + " has a looping continuation chain");
+        if (!visited.insert(page).second)
+            throw StoreError("table definition at page " + std::to_string(firstPage) +
+                             " has a looping continuation chain (page " + std::to_string(page) + " comes twice)");
         ByteView bytes = file.pageOfType(page, kTableDefinitionPage, "a table definition page");
         size_t skip = hops == 0 ? 0 : kContinuationHeaderSize;
         buffer.insert(buffer.end(), bytes.data() + skip, bytes.data() + bytes.size());

@@ -160,7 +160,6 @@ int main(int argc, char** argv) {
             return 0;
         }
         auto table = db.table(fromUtf8(argv[2]));
-        db.prefetchAll();  // every row and every long value will be read
         const auto& columns = table->columns();
         std::vector<std::string> keys;
         for (const auto& c : columns) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "cached_page.h"
+
+namespace orvanta::store {
+
+// A bounded set of pages read from a file, reused in clock order. However large the file,
+// reading it whole costs this much memory, not the file's size. Pages that views still hold
+// are never reused; should every page be held, the set grows rather than fail.
+class PageCache {
+public:
+    // Fills out with the page's bytes or throws.
+    using Reader = std::function<void(uint32_t number, uint8_t* out)>;
+
+    PageCache(size_t capacity, Reader read);
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
+    CachedPage* get(uint32_t number);
+    // Pages read from the file so far: what reading has cost.
+    uint64_t reads() const { return reads_; }
+
+private:
+    CachedPage* victim();
+
+    size_t capacity_;
+    Reader read_;
+    std::vector<CachedPage*> pages_;
+    std::unordered_map<uint32_t, CachedPage*> index_;
+    size_t hand_ = 0;
+    CachedPage* last_ = nullptr;
+    uint64_t reads_ = 0;
+};
+
+}  // namespace orvanta::store
