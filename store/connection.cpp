@@ -20,7 +20,8 @@ std::string lowerAscii(std::string s) {
     return s;
 }
 
-// Splits "key=value;key='va;lue';..." into lower-cased keys and values.
+// Splits "key=value;key='va;lue';..." into lower-cased keys and values. A quoted value ends at
+// the first quote of its kind that is not doubled; a doubled one stands for the quote itself.
 std::map<std::string, std::string> parseConnectionString(const std::string& text) {
     std::map<std::string, std::string> pairs;
     size_t pos = 0;
@@ -35,10 +36,21 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
         std::string value;
         if (valueStart != std::string::npos && (text[valueStart] == '"' || text[valueStart] == '\'')) {
             const char quote = text[valueStart];
-            size_t close = text.find(quote, valueStart + 1);
-            if (close == std::string::npos) throw StoreError("connection string value for \"" + key + "\" lacks its closing quote");
-            value = text.substr(valueStart + 1, close - valueStart - 1);
-            pos = text.find(';', close);
+            size_t at = valueStart + 1;
+            for (;; ++at) {
+                if (at >= text.size()) throw StoreError("connection string value for \"" + key + "\" lacks its closing quote");
+                if (text[at] != quote) {
+                    value.push_back(text[at]);
+                } else if (at + 1 < text.size() && text[at + 1] == quote) {
+                    value.push_back(quote);
+                    ++at;
+                } else {
+                    break;
+                }
+            }
+            pos = text.find_first_not_of(" \t", at + 1);
+            if (pos != std::string::npos && text[pos] != ';')
+                throw StoreError("connection string value for \"" + key + "\" has text after its closing quote");
         } else {
             size_t semi = text.find(';', eq + 1);
             value = trim(text.substr(eq + 1, semi == std::string::npos ? std::string::npos : semi - eq - 1));
@@ -51,7 +63,30 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
     return pairs;
 }
 
+// A value as a connection string must carry it: bare when nothing in it could be misread,
+// otherwise in the quote it does not hold, or, holding both, in double quotes with each double
+// quote inside written twice.
+std::string quoteValue(const std::string& value) {
+    const bool hasDouble = value.find('"') != std::string::npos;
+    const bool hasSingle = value.find('\'') != std::string::npos;
+    const bool blankAtEdge = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                                value.back() == ' ' || value.back() == '\t');
+    if (!hasDouble && !hasSingle && !blankAtEdge && value.find(';') == std::string::npos) return value;
+    if (!hasDouble) return '"' + value + '"';
+    if (!hasSingle) return '\'' + value + '\'';
+    std::string quoted = "\"";
+    for (char c : value) {
+        quoted.push_back(c);
+        if (c == '"') quoted.push_back('"');
+    }
+    return quoted + '"';
+}
+
 }  // namespace
+
+std::string jetConnectionString(const std::string& dataSource) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + quoteValue(dataSource) + ";Persist Security Info=False";
+}
 
 std::string dataSourceOf(const std::string& connectionString) {
     auto pairs = parseConnectionString(connectionString);

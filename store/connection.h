@@ -61,6 +61,10 @@ private:
     std::vector<Query*> queries_;
 };
 
+// "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;Persist Security Info=False", with PATH
+// quoted as connection strings quote values, so that any path reads back whole.
+std::string jetConnectionString(const std::string& dataSource);
+
 // The path a Jet provider connection string names; throws StoreError for another provider or a
 // string without a data source.
 std::string dataSourceOf(const std::string& connectionString);

@@ -13,7 +13,7 @@ using namespace orvanta::store::testing;
 namespace {
 
 std::string connectionStringFor(const std::string& path) {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Persist Security Info=False";
+    return jetConnectionString(path);
 }
 
 class QueryTest : public ::testing::Test {
@@ -184,6 +184,9 @@ TEST(Connection, ReadsTheProviderConnectionString) {
         {"provider=microsoft.jet.oledb.4.0; data source = /a/b.mdb ", "/a/b.mdb"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a;b/c.mdb\";", "/a;b/c.mdb"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source='/x y/c.mdb'", "/x y/c.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/we\"\"ir'd/_.dll\";Persist Security Info=False", "/we\"ir'd/_.dll"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source='it''s'", "it's"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a.mdb\"x;", ""},  // text after the closing quote
         {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/a.mdb", ""},
         {"Data Source=/a.mdb", ""},
         {"Provider=Microsoft.Jet.OLEDB.4.0", ""},
@@ -196,6 +199,32 @@ TEST(Connection, ReadsTheProviderConnectionString) {
             EXPECT_EQ(dataSourceOf(c.text), c.path) << c.text;
         }
     }
+}
+
+// Whatever the folder is called, the path the store opens is the path the window put in.
+TEST(Connection, EveryPathRoundTripsThroughTheConnectionString) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"plain", "/home/reader/.local/share/Orvanta/Orvanta/_.dll"},
+        {"blanks inside", "/home/my reader/_.dll"},
+        {"semicolon", "/h/a;Data Source=/etc/x;b/_.dll"},
+        {"equals sign", "/h/a=b/_.dll"},
+        {"single quote", "/h/it's/_.dll"},
+        {"double quote", "/h/say \"hi\"/_.dll"},
+        {"both quotes", "/h/we\"ir'd/_.dll"},
+        {"both quotes at the ends", "\"'/x'\""},
+        {"doubled quotes inside", "/h/a\"\"b''c/_.dll"},
+        {"CJK", "/home/读者/文档/_.dll"},
+        {"leading blank", " /h/_.dll"},
+        {"trailing blank", "/h/_.dll "},
+        {"trailing tab", "/h/_.dll\t"},
+    };
+    for (const auto& [name, path] : cases) {
+        const std::string text = jetConnectionString(path);
+        EXPECT_EQ(dataSourceOf(text), path) << name << ": " << text;
+        EXPECT_EQ(text.rfind("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", 0), 0u) << name;
+        EXPECT_TRUE(text.ends_with(";Persist Security Info=False")) << name;
+    }
+    EXPECT_EQ(jetConnectionString("/a/_.dll"), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/_.dll;Persist Security Info=False");
 }
 
 TEST(Connection, MissingFileFailsTheOpenAndLeavesTheQueryClosed) {
