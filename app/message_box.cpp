@@ -20,6 +20,8 @@ void ShowMessage(const QString& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // The text is shown as it is: an exception's message may hold "<" or "&".
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,4 +1,6 @@
 // The reader pane: the current entry as text, previous/next, the wheel over the list, copy.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QWheelEvent>
 
 #include "message_box.h"
@@ -50,9 +52,9 @@ void TForm1::SyncGridToQuery(int row) {
     DBGrid1->scrollTo(index);
 }
 
-// The list's event handling from the end of start-up on. One vertical wheel notch moves the
-// current row one step (down for a negative delta) without showing the entry, and the list's
-// own scrolling does not run. Events without a vertical delta (horizontal wheels, touchpad
+// The list's event handling from the end of start-up on, over every part of the list. One
+// vertical wheel notch moves the current row one step (down for a negative delta) without
+// showing the entry, and neither the list's nor its scroll bars' own scrolling runs. Events without a vertical delta (horizontal wheels, touchpad
 // gesture phases) are not the vertical wheel message and pass on untouched.
 bool TForm1::GridWindowProc(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel) {
@@ -71,6 +73,7 @@ void TForm1::Button_CopyClick() {
         return;
     }
     Memo_Info->selectAll();
-    Memo_Info->copy();
+    // Plain text only: the pane's own copy would add HTML and rich-text forms of the same text.
+    QGuiApplication::clipboard()->setText(Memo_Info->toPlainText());
     orvanta::ShowMessage(QStringLiteral("该信息已经拷贝到剪切板."));
 }

@@ -20,13 +20,6 @@ void deleteWorkingCopy(const QString& path) {
     if (info.isFile() && !info.isSymLink()) QFile::remove(path);
 }
 
-// A connection-string value, quoted when it holds a separator, so no folder name can add keys.
-QString connectionValue(const QString& value) {
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')) return value;
-    const QChar quote = value.contains(u'"') ? u'\'' : u'"';
-    return quote + value + quote;
-}
-
 }  // namespace
 
 // The working copy lives in the user's own data folder, created with owner-only rights, not
@@ -48,10 +41,9 @@ void TForm1::FormCreate() {
         deleteWorkingCopy(path);
         orvanta::ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path);
 
-        ADOConnection1.SetConnectionString(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                            connectionValue(GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName) +
-                                            ";Persist Security Info=False")
-                                               .toStdString());
+        // Quoted by the store's own rule, so no folder name can cut the path short or add keys.
+        ADOConnection1.SetConnectionString(
+            orvanta::store::jetConnectionString((GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName).toStdString()));
 
         ReopenQuery(u"Select * from data");
 
@@ -61,7 +53,7 @@ void TForm1::FormCreate() {
 
         // The wheel hook: the list's own handling is kept to pass other events on to.
         FOldGridWindowProc = [this](QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); };
-        DBGrid1->viewport()->installEventFilter(this);
+        for (QWidget* part : gridParts()) part->installEventFilter(this);
     } catch (...) {
         orvanta::ShowMessage(QStringLiteral("程序发生未知错误,请联系客服！"));
     }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -86,7 +87,7 @@ TForm1::~TForm1() {
     DBGrid1->setModel(nullptr);
     delete DataSource1;
     DataSource1 = nullptr;
-    DBGrid1->viewport()->removeEventFilter(this);
+    for (QWidget* part : gridParts()) part->removeEventFilter(this);
     searchkeyword->removeEventFilter(this);
     if (Form1 == this) Form1 = nullptr;
 }
@@ -109,12 +110,44 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The list as one window: its frame, cells, column titles, row indicator, corner and both
+// scroll bars. Events reach whichever part is under the pointer.
+QList<QWidget*> TForm1::gridParts() const {
+    QList<QWidget*> parts = DBGrid1->findChildren<QWidget*>();
+    parts.prepend(DBGrid1);
+    return parts;
+}
+
+bool TForm1::isGridPart(QObject* object) const {
+    for (QObject* o = object; o; o = o->parent())
+        if (o == DBGrid1) return true;
+    return false;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchkeyword) {
-        if (event->type() == QEvent::MouseButtonPress) searchkeywordClick();
-        else if (event->type() == QEvent::MouseButtonDblClick) searchkeywordDblClick();
+        // A click is a left press and a left release inside the box; a double click is a left
+        // double click. Other buttons (the context menu) and a press dragged out leave the text.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                keywordPressed_ = mouse->button() == Qt::LeftButton;
+                break;
+            case QEvent::MouseButtonRelease:
+                if (mouse->button() == Qt::LeftButton && keywordPressed_ &&
+                    searchkeyword->rect().contains(mouse->position().toPoint()))
+                    searchkeywordClick();
+                keywordPressed_ = false;
+                break;
+            case QEvent::MouseButtonDblClick:
+                keywordPressed_ = false;  // the release that follows is not a click of its own
+                if (mouse->button() == Qt::LeftButton) searchkeywordDblClick();
+                break;
+            default:
+                break;
+        }
         return QWidget::eventFilter(watched, event);
     }
-    if (FOldGridWindowProc && watched == DBGrid1->viewport()) return GridWindowProc(watched, event);
+    if (FOldGridWindowProc && isGridPart(watched)) return GridWindowProc(watched, event);
     return QWidget::eventFilter(watched, event);
 }

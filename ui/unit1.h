@@ -59,6 +59,8 @@ private:
     void Button_CopyClick();
     void ShowCurrentEntry();
     bool GridWindowProc(QObject* watched, QEvent* event);
+    QList<QWidget*> gridParts() const;
+    bool isGridPart(QObject* object) const;
     void SyncGridToQuery(int row);
 
     // Publisher links
@@ -71,6 +73,7 @@ private:
     // The list's event handling as it was before the wheel hook went in; empty until then.
     std::function<bool(QObject*, QEvent*)> FOldGridWindowProc;
     bool centred_ = false;
+    bool keywordPressed_ = false;  // a left press in the keyword box awaits its release
 };
 
 // The one main window, assigned before its creation handler runs.

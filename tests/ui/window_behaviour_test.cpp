@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <QUrlQuery>
 #include <QWheelEvent>
 
+#include "orvanta_settings.h"
 #include "window_test_support.h"
 
 // Receives the addresses the window asks the desktop to open.
@@ -142,6 +145,36 @@ private slots:
         QCOMPARE(capture->messages.size(), 1);
     }
 
+    // The status line shows the keyword as typed: markup in it is text, not formatting.
+    void statusShowsTheKeywordCharacterForCharacter_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("bold tag") << "<b>月</b>";
+        QTest::newRow("entity") << "&lt;";
+        QTest::newRow("line break tag") << "<br>";
+        QTest::newRow("lone angle bracket") << "a<b";
+        QTest::newRow("ampersand entity") << "&amp;";
+    }
+    void statusShowsTheKeywordCharacterForCharacter() {
+        QFETCH(QString, keyword);
+        search(keyword);
+        auto* status = child<QLabel>(form.get(), "StatusPanel0");
+        const QString expected = "关于" + keyword + "的信息,共搜索到0条";
+        QCOMPARE(status->text(), expected);
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        // Drawn as a plain-text label of the same place and font draws the same characters.
+        QLabel reference(status->parentWidget());
+        reference.setGeometry(status->geometry());
+        reference.setFont(status->font());
+        reference.setTextFormat(Qt::PlainText);
+        reference.setText(expected);
+        QCOMPARE(status->grab().toImage(), reference.grab().toImage());
+    }
+
+    void everyLabelShowsPlainText() {
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->pixmap().isNull()) QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    }
+
     void clickingTheKeywordBoxClearsIt() {
         keyword()->setText("登鹳");
         QTest::mouseClick(keyword(), Qt::LeftButton);
@@ -154,6 +187,35 @@ private slots:
         QCOMPARE(statusText(form.get()), "共" + QString::number(kEntries) + "条信息");
     }
 
+    // Only a left click (press and release inside) and a left double click clear the box.
+    void keywordBoxClearsOnlyOnAClick_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("releaseInside");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("left, released inside") << int(Qt::LeftButton) << true << true;
+        QTest::newRow("left, released outside") << int(Qt::LeftButton) << false << false;
+        QTest::newRow("right, released inside") << int(Qt::RightButton) << true << false;
+        QTest::newRow("right, released outside") << int(Qt::RightButton) << false << false;
+        QTest::newRow("middle, released inside") << int(Qt::MiddleButton) << true << false;
+        QTest::newRow("middle, released outside") << int(Qt::MiddleButton) << false << false;
+    }
+    void keywordBoxClearsOnlyOnAClick() {
+        QFETCH(int, button);
+        QFETCH(bool, releaseInside);
+        QFETCH(bool, cleared);
+        keyword()->setContextMenuPolicy(Qt::PreventContextMenu);  // the menu would block the test
+        keyword()->setText("登鹳");
+        const QPoint inside = keyword()->rect().center();
+        const QPoint outside(keyword()->width() + 40, inside.y());
+        const auto b = static_cast<Qt::MouseButton>(button);
+        QTest::mousePress(keyword(), b, {}, inside);
+        QTest::mouseRelease(keyword(), b, {}, releaseInside ? inside : outside);
+        QCOMPARE(keyword()->text().isEmpty(), cleared);
+        keyword()->setText("登鹳");
+        QTest::mouseDClick(keyword(), b, {}, inside);
+        QCOMPARE(keyword()->text().isEmpty(), b == Qt::LeftButton);
+    }
+
     void formatEntryText_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
@@ -164,8 +226,8 @@ private slots:
         QTest::newRow("numeric reference loses its hash") << "t" << "&#20013;" << "\"t\"的解释:\r\n&20013;";
         QTest::newRow("rules apply to the title") << "<BR>&nbsp;x" << "" << "\"\r\nx\"的解释:\r\n";
         QTest::newRow("no row at all") << "" << "" << "\"\"的解释:\r\n";
-        QTest::newRow("replacement not searched again") << "t" << "&nb#sp;" << "\"t\"的解释:\r\n";
-        QTest::newRow("nbsp inside a tag left alone") << "t" << "<b&nbsp;r>" << "\"t\"的解释:\r\n<br>";
+        QTest::newRow("hash removed before nbsp is looked for") << "t" << "&nb#sp;" << "\"t\"的解释:\r\n";
+        QTest::newRow("tag joined by a later removal stays") << "t" << "<b&nbsp;r>" << "\"t\"的解释:\r\n<br>";
     }
     void formatEntryText() {
         QFETCH(QString, title);
@@ -214,6 +276,43 @@ private slots:
         QVERIFY(pane().startsWith("\"月下独酌\""));
     }
 
+    // The wheel moves the row wherever over the list it turns, and nothing of the list scrolls.
+    void wheelOverEveryPartOfTheListMovesTheRow_data() {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("cells") << "cells";
+        QTest::newRow("column title row") << "titles";
+        QTest::newRow("row indicator") << "indicator";
+        QTest::newRow("vertical scroll bar") << "vertical";
+        QTest::newRow("horizontal scroll bar") << "horizontal";
+    }
+    void wheelOverEveryPartOfTheListMovesTheRow() {
+        QFETCH(QString, part);
+        QWidget* target = part == "cells"       ? grid()->viewport()
+                          : part == "titles"    ? grid()->horizontalHeader()->viewport()
+                          : part == "indicator" ? grid()->verticalHeader()->viewport()
+                          : part == "vertical"  ? static_cast<QWidget*>(grid()->verticalScrollBar())
+                                                : static_cast<QWidget*>(grid()->horizontalScrollBar());
+        clickRow(1);
+        const QString shown = pane();
+        QVERIFY(grid()->horizontalScrollBar()->maximum() > 0);  // there is room to scroll sideways
+        const int hValue = grid()->horizontalScrollBar()->value();
+        const int vValue = grid()->verticalScrollBar()->value();
+        const QPoint at = target->rect().center();
+        auto turn = [&](int delta) {
+            QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        turn(-120);
+        QCOMPARE(currentRow(), 2);
+        QCOMPARE(grid()->horizontalScrollBar()->value(), hValue);
+        QCOMPARE(grid()->verticalScrollBar()->value(), vValue);
+        turn(120);
+        turn(120);
+        QCOMPARE(currentRow(), 0);
+        QCOMPARE(pane(), shown);
+    }
+
     void copyPutsTheShownTextOnTheClipboard() {
         click("Button_Copy");
         QCOMPARE(capture->messages, QStringList{QStringLiteral("请选择一条信息再复制！")});
@@ -225,6 +324,8 @@ private slots:
         QCOMPARE(capture->messages.last(), QStringLiteral("该信息已经拷贝到剪切板."));
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("\"静夜思\"的解释:\n作者：李白\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。 typed"));
+        // As text only: no HTML or rich-text forms beside it.
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
     }
 
     void readerKeepsItsTextThroughListActions() {
@@ -239,14 +340,16 @@ private slots:
     void linksOpenTaggedVersionedAddresses_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("address");
-        QTest::newRow("banner") << "Image1" << "https://www.orv.example/?qq=Orvanta1.0.20100818";
-        QTest::newRow("about official") << "Label3" << "https://www.orv.example/?qq=Orvanta1.0.20100818";
-        QTest::newRow("footer official") << "Label9" << "https://www.orv.example/?qq=Orvanta1.0.20100818";
-        QTest::newRow("about support") << "Label5" << "https://help.orv.example/?qq=Orvanta1.0.20100818";
-        QTest::newRow("footer support") << "Label8" << "https://help.orv.example/?qq=Marrowby1.0.20100818";
-        QTest::newRow("upgrade") << "Button_Updata" << "https://help.orv.example/?qq=Pelquin1.0.20100818";
-        QTest::newRow("third site") << "Label6" << "https://books.orv.example/?qq=Orvanta1.0.20100818";
-        QTest::newRow("fourth site") << "Label7" << "https://learn.orv.example/?qq=Orvanta1.0.20100818";
+        // Root addresses are per-build settings: expected as configured.
+        const QString official = ORVANTA_OFFICIAL_SITE_URL, support = ORVANTA_SUPPORT_SITE_URL;
+        QTest::newRow("banner") << "Image1" << official + "?qq=Orvanta1.0.20100818";
+        QTest::newRow("about official") << "Label3" << official + "?qq=Orvanta1.0.20100818";
+        QTest::newRow("footer official") << "Label9" << official + "?qq=Orvanta1.0.20100818";
+        QTest::newRow("about support") << "Label5" << support + "?qq=Orvanta1.0.20100818";
+        QTest::newRow("footer support") << "Label8" << support + "?qq=Marrowby1.0.20100818";
+        QTest::newRow("upgrade") << "Button_Updata" << support + "?qq=Pelquin1.0.20100818";
+        QTest::newRow("third site") << "Label6" << QString(ORVANTA_THIRD_SITE_URL "?qq=Orvanta1.0.20100818");
+        QTest::newRow("fourth site") << "Label7" << QString(ORVANTA_FOURTH_SITE_URL "?qq=Orvanta1.0.20100818");
     }
     void linksOpenTaggedVersionedAddresses() {
         QFETCH(QString, control);
@@ -272,7 +375,7 @@ private slots:
         click("Button_Updata");
         QCOMPARE(catcher.urls.size(), 1);
         const QUrl url = catcher.urls.first();
-        QCOMPARE(url.host(), QStringLiteral("help.orv.example"));
+        QCOMPARE(url.host(), QUrl(ORVANTA_SUPPORT_SITE_URL).host());
         QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded).size(), 1);
         QCOMPARE(QUrlQuery(url).queryItemValue("qq", QUrl::FullyDecoded), "Pelquin" + version);
         QVERIFY(url.fragment().isEmpty());

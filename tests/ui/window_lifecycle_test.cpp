@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +18,7 @@
 
 #include <QResource>
 #include <QTemporaryFile>
+#include "orvanta_settings.h"
 #include "window_test_support.h"
 
 class WindowLifecycleTest : public QObject {
@@ -47,8 +50,9 @@ private slots:
     void workingCopyIsTheResourceWhileOpenAndGoneAfterEachClose_data() {
         QTest::addColumn<int>("way");
         QTest::newRow("exit button") << 0;
-        QTest::newRow("close box") << 1;
-        QTest::newRow("system menu close") << 2;
+        // The close box and the system menu's Close reach the program as one request from the
+        // window system: delivered here through the platform window, not as a hand-made event.
+        QTest::newRow("close request from the window system") << 1;
     }
     void workingCopyIsTheResourceWhileOpenAndGoneAfterEachClose() {
         QFETCH(int, way);
@@ -56,6 +60,7 @@ private slots:
         MessageCapture capture;
         auto* form = new TForm1;
         form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QFile copy(folder.workingCopy());
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), collectionBytes());
@@ -64,10 +69,10 @@ private slots:
         if (way == 0) {
             QTest::mouseClick(child<QPushButton>(form, "Button_Close"), Qt::LeftButton);
         } else {
-            // The close box and the system menu's Close both reach the window as a close event.
-            QCloseEvent close;
-            QCoreApplication::sendEvent(form, &close);
+            QVERIFY(form->windowHandle());
+            QVERIFY(form->windowHandle()->close());
         }
+        QVERIFY(!form->isVisible());
         QVERIFY(!QFile::exists(folder.workingCopy()));
         delete form;
         QVERIFY(capture.messages.isEmpty());
@@ -76,15 +81,22 @@ private slots:
     void staleWorkingCopyIsReplaced() {
         TestDataFolder folder;
         QDir().mkpath(folder.appFolder());
+        const QByteArray resource = collectionBytes();
+        // Longer than the resource and different in every byte: a write that forgot to truncate,
+        // or one that kept any of the old bytes, shows.
+        QByteArray junk(resource.size() + 3 * 4096 + 17, '\0');
+        for (qsizetype i = 0; i < junk.size(); ++i)
+            junk[i] = static_cast<char>(i < resource.size() ? ~resource[i] : 0x5A);
         QFile stale(folder.workingCopy());
         QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write(QByteArray(5 * 4096 + 17, 'x'));  // longer junk than nothing, shorter than the copy
+        stale.write(junk);
         stale.close();
         MessageCapture capture;
         TForm1 form;
         QFile copy(folder.workingCopy());
         QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), collectionBytes());
+        QCOMPARE(copy.size(), resource.size());
+        QCOMPARE(copy.readAll(), resource);
         QVERIFY(capture.messages.isEmpty());
     }
 
@@ -151,6 +163,25 @@ private slots:
         QVERIFY(child<QTableView>(&form, "DBGrid1")->model()->rowCount() > 0);
     }
 
+    // An exception's message may hold "<", "&" or a path: the box shows it as it is.
+    void messageBoxShowsItsTextAsPlainText() {
+        const QString text = "cannot open <b>/h/a&amp;b</b><br>x";
+        const orvanta::MessageHandler previous = orvanta::SetMessageHandler({});  // the real box
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->text();
+            format = box->textFormat();
+            box->accept();
+        });
+        orvanta::ShowMessage(text);
+        orvanta::SetMessageHandler(previous);
+        QCOMPARE(shown, text);
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     void resourceLookupIgnoresLetterCase() {
         QTemporaryDir dir;
         const QString path = dir.path() + "/copy";
@@ -167,20 +198,43 @@ private slots:
         QVERIFY(raised);
     }
 
-    void kernelCopyOnlyFromAMappedFile() {
-        QTemporaryFile out;
-        QVERIFY(out.open());
-        // Heap memory has no file behind it: nothing is written and the caller writes itself.
-        QByteArray heap(100000, 'x');
-        QVERIFY(!orvanta::CopyMappedBytes(heap.constData(), static_cast<size_t>(heap.size()), out.handle()));
-        QCOMPARE(out.size(), 0);
-        // The collection compiled into this test program is file-backed: copied whole.
-        QResource resource(":/MDB/_");
+    void kernelCopyRunsForAMappedFileAndTheFallbackGivesTheSameBytes() {
         const QByteArray bytes = collectionBytes();
-        if (orvanta::CopyMappedBytes(resource.data(), static_cast<size_t>(resource.size()), out.handle())) {
-            out.seek(0);
-            QCOMPARE(out.readAll(), bytes);
-        }
+        // Heap memory has no file behind it: nothing is written and the caller writes itself.
+        QTemporaryFile heapOut;
+        QVERIFY(heapOut.open());
+        QByteArray heap(100000, 'x');
+        QVERIFY(!orvanta::CopyMappedBytes(heap.constData(), static_cast<size_t>(heap.size()), heapOut.handle()));
+        QCOMPARE(heapOut.size(), 0);
+#if defined(Q_OS_LINUX)
+        // The collection compiled into this program lies in its executable file: the kernel
+        // copies it from there.
+        QTemporaryFile mappedOut;
+        QVERIFY(mappedOut.open());
+        QResource resource(":/MDB/_");
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+        QVERIFY(orvanta::CopyMappedBytes(resource.data(), static_cast<size_t>(resource.size()), mappedOut.handle()));
+        mappedOut.seek(0);
+        QCOMPARE(mappedOut.readAll(), bytes);
+#endif
+        // With the collection in heap memory instead, start-up takes the fallback write: the
+        // working copy is the same.
+        QFile rccFile(ORVANTA_COLLECTION_RCC);
+        QVERIFY(rccFile.open(QIODevice::ReadOnly));
+        const QByteArray rcc = rccFile.readAll();
+        const auto* rccData = reinterpret_cast<const uchar*>(rcc.constData());
+        Q_CLEANUP_RESOURCE(collection);
+        QVERIFY(QResource::registerResource(rccData));
+        QResource heapResource(":/MDB/_");
+        QVERIFY(heapResource.isValid());
+        QVERIFY(!orvanta::CopyMappedBytes(heapResource.data(), static_cast<size_t>(heapResource.size()), heapOut.handle()));
+        QTemporaryDir dir;
+        orvanta::ExtractResourceToFile("_", "mdb", dir.path() + "/copy");
+        QResource::unregisterResource(rccData);
+        Q_INIT_RESOURCE(collection);
+        QFile copy(dir.path() + "/copy");
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
     }
 
     void layoutMatchesTheDesign_data() {
@@ -188,19 +242,20 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixelSize");
+        // Captions that name the publisher's sites are per-build settings: expected as configured.
         auto row = [](const char* name, QRect g, QString text = {}, int px = 13) {
             QTest::newRow(name) << QString::fromLatin1(name) << g << text << px;
         };
         row("TForm1", {0, 0, 775, 681});
         row("Image1", {0, 0, 775, 130});
-        row("Label8", {16, 634, 65, 13}, "支持站");
-        row("Label6", {104, 634, 39, 13}, "诗词库");
-        row("Label7", {164, 634, 52, 13}, "学习园地");
-        row("Label9", {248, 634, 52, 13}, "官方网站");
+        row("Label8", {16, 634, 65, 13}, ORVANTA_SUPPORT_SITE_NAME);
+        row("Label6", {104, 634, 39, 13}, ORVANTA_THIRD_SITE_NAME);
+        row("Label7", {164, 634, 52, 13}, ORVANTA_FOURTH_SITE_NAME);
+        row("Label9", {248, 634, 52, 13}, ORVANTA_OFFICIAL_SITE_SHORT_NAME);
         row("PageControl1", {0, 130, 775, 494});
         row("StatusBar1", {0, 658, 775, 23});
         row("StatusPanel0", {0, 0, 300, 23});
-        row("StatusPanel1", {300, 0, 150, 23}, "用户交流群:10000001");
+        row("StatusPanel1", {300, 0, 150, 23}, ORVANTA_CHAT_GROUP);
         row("Button_Close", {688, 629, 75, 25}, "退出");
         row("Button_Updata", {592, 629, 75, 25}, "软件升级");
         row("GroupBox1", {0, 0, 767, 466});
@@ -216,9 +271,9 @@ private slots:
         row("Label1", {40, 56, 156, 13}, "软件名称：Orvanta");
         row("Label2", {40, 80, 65, 13}, "软件版本：");
         row("Edit_SoftVer", {106, 76, 121, 21}, "1.0.20100818");
-        row("Label3", {40, 104, 249, 13}, "官方网站：Orvanta官网 www.orv.example");
-        row("Label4", {40, 128, 170, 13}, "联系方式：mail@orv.example");
-        row("Label5", {40, 152, 221, 13}, "技术支持：支持站 help.orv.example");
+        row("Label3", {40, 104, 249, 13}, "官方网站：" ORVANTA_OFFICIAL_SITE_NAME " " ORVANTA_OFFICIAL_SITE_HOST);
+        row("Label4", {40, 128, 170, 13}, "联系方式：" ORVANTA_CONTACT_ADDRESS);
+        row("Label5", {40, 152, 221, 13}, "技术支持：" ORVANTA_SUPPORT_SITE_NAME " " ORVANTA_SUPPORT_SITE_HOST);
     }
     void layoutMatchesTheDesign() {
         QFETCH(QString, name);
