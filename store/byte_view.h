@@ -86,17 +86,15 @@ public:
         return ByteView(data_ + offset, size_ - offset, page_, hold_);
     }
 
-    [[noreturn]] void fail(const std::string& what) const {
-        if (page_ == kNoPage) throw StoreError(what);
-        throw StoreError("page " + std::to_string(page_) + ": " + what);
-    }
+    [[noreturn]] void fail(const std::string& what) const;
 
 private:
+    // Inlined into every read; the message is built out of line, only when a read is bad.
     void check(size_t offset, size_t length) const {
-        if (offset > size_ || length > size_ - offset)
-            fail("read of " + std::to_string(length) + " bytes at offset " + std::to_string(offset) +
-                 " runs past the end (" + std::to_string(size_) + " bytes)");
+        if (offset > size_ || length > size_ - offset) [[unlikely]]
+            failRange(offset, length);
     }
+    [[noreturn, gnu::cold]] void failRange(size_t offset, size_t length) const;
 
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

@@ -9,11 +9,12 @@ namespace orvanta::store {
 // still viewed when its cache goes away is freed by the last view.
 struct CachedPage {
     static constexpr uint32_t kSize = 4096;
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;  // no page number a Jet 4 file can have
 
     uint32_t holds = 0;       // views of this page's bytes
     bool orphaned = false;    // its cache is gone; the last view frees it
     bool referenced = false;  // used since the cache's clock hand last passed
-    uint32_t number = 0;
+    uint32_t number = kNone;
     alignas(16) uint8_t bytes[kSize];
 
     void retain() { ++holds; }

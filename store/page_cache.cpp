@@ -15,20 +15,24 @@ PageCache::~PageCache() {
 }
 
 CachedPage* PageCache::get(uint32_t number) {
-    if (last_ && last_->number == number) return last_;
+    CachedPage*& recent = recent_[number % recent_.size()];
+    if (recent && recent->number == number) {
+        recent->referenced = true;
+        return recent;
+    }
     auto found = index_.find(number);
     if (found != index_.end()) {
         found->second->referenced = true;
-        return last_ = found->second;
+        return recent = found->second;
     }
     CachedPage* page = victim();
-    last_ = nullptr;
-    read_(number, page->bytes);  // on failure the page stays out of the index, free for reuse
+    page->number = CachedPage::kNone;  // until its bytes are in: a failed read leaves it unnamed
+    read_(number, page->bytes);
     ++reads_;
     page->number = number;
     page->referenced = true;
     index_.emplace(number, page);
-    return last_ = page;
+    return recent = page;
 }
 
 // A page no view holds, preferring those not used since the hand last passed; a new page

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,8 +35,10 @@ private:
     Reader read_;
     std::vector<CachedPage*> pages_;
     std::unordered_map<uint32_t, CachedPage*> index_;
+    // The pages asked for most recently, by page number modulo the size: a row and its long
+    // value usually hit here without a hash lookup.
+    std::array<CachedPage*, 256> recent_{};
     size_t hand_ = 0;
-    CachedPage* last_ = nullptr;
     uint64_t reads_ = 0;
 };
 

@@ -24,6 +24,7 @@ void DataSource::queryChanged(Query::Event event) {
         return;
     }
     beginResetModel();
+    failureShown_ = false;
     indicatorRow_ = query_.Active() ? query_.RecNo() : -1;
     endResetModel();
     emit currentRowChanged(indicatorRow_);
@@ -39,7 +40,20 @@ int DataSource::columnCount(const QModelIndex& parent) const {
 
 QVariant DataSource::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !query_.Active() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
-    return toQString(query_.FieldText(index.row(), index.column()));
+    try {
+        return toQString(query_.FieldText(index.row(), index.column()));
+    } catch (const orvanta::store::StoreError& e) {
+        // The list asks while it paints, where an exception must not pass through the painting
+        // code: the cell stays empty and the message goes to the default handler once per result.
+        if (!failureShown_) {
+            failureShown_ = true;
+            const std::string message = e.what();
+            QMetaObject::invokeMethod(
+                const_cast<DataSource*>(this), [message] { throw orvanta::store::StoreError(message); },
+                Qt::QueuedConnection);
+        }
+        return {};
+    }
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -27,4 +27,5 @@ private:
 
     orvanta::store::Query& query_;
     int indicatorRow_ = -1;
+    mutable bool failureShown_ = false;  // a read failed while painting, and has been reported
 };

@@ -1,6 +1,9 @@
 // Start and close of the main window: the working copy of the entry database, the connection,
 // the first fill of the list and the wheel hook.
+#include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
+#include <exception>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,7 +28,12 @@ void deleteWorkingCopy(const QString& path) {
 // The working copy lives in the user's own data folder, created with owner-only rights, not
 // in a shared folder where another user could read, swap or redirect it.
 QString TForm1::GetSpecialFolderPath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
+    // wherever the program was started from. The default folder is used instead.
+    if (QDir::isRelativePath(folder))
+        folder = QDir::homePath() + "/.local/share/" + QCoreApplication::organizationName() + "/" +
+                 QCoreApplication::applicationName();
     if (QDir().mkpath(folder))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return QDir::toNativeSeparators(folder);
@@ -54,7 +62,12 @@ void TForm1::FormCreate() {
         // The wheel hook: the list's own handling is kept to pass other events on to.
         FOldGridWindowProc = [this](QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); };
         for (QWidget* part : gridParts()) part->installEventFilter(this);
+    } catch (const std::exception& e) {
+        // The user sees the one fixed message; whoever looks at the output sees the cause.
+        std::fprintf(stderr, "orvanta: start-up failed: %s\n", e.what());
+        orvanta::ShowMessage(QStringLiteral("程序发生未知错误,请联系客服！"));
     } catch (...) {
+        std::fprintf(stderr, "orvanta: start-up failed\n");
         orvanta::ShowMessage(QStringLiteral("程序发生未知错误,请联系客服！"));
     }
 }

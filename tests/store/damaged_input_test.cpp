@@ -1,8 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <random>
 
 #include "database.h"
+#include "jet_text.h"
 #include "store_error.h"
 #include "test_support.h"
 
@@ -11,19 +15,20 @@ using namespace orvanta::store::testing;
 
 namespace {
 
-// Reads everything a database offers, as the program and jet-export do.
-size_t readEverything(std::vector<uint8_t> bytes) {
-    size_t values = 0;
+// Reads everything a database offers, as the program and jet-export do: one line per row,
+// the table's name and every value's display text.
+std::vector<std::string> readEverything(std::vector<uint8_t> bytes) {
+    std::vector<std::string> rows;
     Database db = Database::fromBytes(std::move(bytes));
     for (const auto& name : db.tableNames()) {
         auto table = db.table(name);
-        for (const auto& row : table->scan())
-            for (size_t c = 0; c < table->columns().size(); ++c) {
-                table->value(row, c);
-                ++values;
-            }
+        for (const auto& location : table->scan()) {
+            std::string row = toUtf8(name);
+            for (size_t c = 0; c < table->columns().size(); ++c) row += "\t" + toUtf8(displayText(table->value(location, c)));
+            rows.push_back(std::move(row));
+        }
     }
-    return values;
+    return rows;
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds() {
@@ -45,7 +50,7 @@ TEST(DamagedInput, ByteFlipsReadOrRaiseTheStoreError) {
     std::mt19937 random(20100818);
     size_t raised = 0, read = 0;
     for (const auto& [name, good] : seeds()) {
-        ASSERT_GT(readEverything(good), 0u) << name;
+        ASSERT_FALSE(readEverything(good).empty()) << name;
         for (int variant = 0; variant < 300; ++variant) {
             std::vector<uint8_t> bytes = good;
             const int flips = 1 + variant % 16;
@@ -66,21 +71,44 @@ TEST(DamagedInput, ByteFlipsReadOrRaiseTheStoreError) {
     EXPECT_GT(read, 0u);
 }
 
-TEST(DamagedInput, TruncationsRaiseTheStoreError) {
+// A cut that leaves no header, a part page, or none of the catalog must raise, with a message
+// that names the page or the cause.
+TEST(DamagedInput, TruncationsThatLoseTheCatalogOrPartOfAPageRaise) {
     for (const auto& [name, good] : seeds()) {
-        for (size_t cut : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(3 * 4096), good.size() - 4096,
+        for (size_t cut : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(2 * 4096), good.size() - 2048,
                            good.size() - 1}) {
             std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(cut));
             try {
                 readEverything(std::move(bytes));
-            } catch (const StoreError&) {
+                ADD_FAILURE() << name << " cut to " << cut << " bytes read without an error";
+            } catch (const StoreError& e) {
+                EXPECT_THAT(e.what(), ::testing::ContainsRegex("page|too short|4096-byte pages")) << name << " cut to " << cut;
             }
         }
     }
 }
 
-TEST(DamagedInput, LoopingChainsEnd) {
-    // A long-value chain whose pointer names its own row: the declared length runs out.
+// A cut at a page boundary past the catalog may leave something readable; whatever reads must
+// be rows the whole file holds, in the same order, never rows made up from what is missing.
+TEST(DamagedInput, TruncationsAtPageBoundariesReadOnlyTrueRowsOrRaise) {
+    for (const auto& [name, good] : seeds()) {
+        const std::vector<std::string> whole = readEverything(good);
+        const size_t pages = good.size() / 4096;
+        for (size_t keep : {size_t(3), size_t(5), pages / 2, pages - 1}) {
+            std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(keep * 4096));
+            try {
+                const std::vector<std::string> read = readEverything(std::move(bytes));
+                ASSERT_LE(read.size(), whole.size()) << name << " cut to " << keep << " pages";
+                EXPECT_TRUE(std::equal(read.begin(), read.end(), whole.begin())) << name << " cut to " << keep << " pages";
+            } catch (const StoreError& e) {
+                EXPECT_THAT(e.what(), ::testing::HasSubstr("page")) << name << " cut to " << keep << " pages";
+            }
+        }
+    }
+}
+
+TEST(DamagedInput, LoopingChainsRaiseNamingThePageAndRow) {
+    // A long-value chain whose pointer names its own row.
     std::vector<Entry> entries = {{1, u"链", std::u16string(5000, u'星')}};
     std::vector<uint8_t> bytes = buildEntryDatabase(entries);
     // The chain's first page is page 6 (long values come first); make its next pointer loop.
@@ -91,10 +119,11 @@ TEST(DamagedInput, LoopingChainsEnd) {
     Database db = Database::fromBytes(bytes);
     auto table = db.table(u"data");
     auto rows = table->scan();
-    // Either it reads (the loop repeats a chunk until the length is reached) or it raises; it ends.
     try {
         table->value(rows[0], 2);
-    } catch (const StoreError&) {
+        FAIL() << "a looping chain read without an error";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("page 6: long value chain comes back to row 0")) << e.what();
     }
 }
 

@@ -122,17 +122,22 @@ private slots:
 
     void failedStartShowsOneMessageAndAnEmptyWindow_data() {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("folder cannot be written") << "folder";
-        QTest::newRow("resource missing") << "resource";
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder cannot be written") << "folder" << "cannot create file";
+        QTest::newRow("resource missing") << "resource" << "resource _ of type mdb not found";
     }
     void failedStartShowsOneMessageAndAnEmptyWindow() {
         QFETCH(QString, failure);
+        QFETCH(QString, cause);
         TestDataFolder folder;
         if (failure == "folder") folder.blockWithFile();
         if (failure == "resource") Q_CLEANUP_RESOURCE(collection);
         MessageCapture capture;
         {
+            StandardErrorCapture standardError;
             TForm1 form;
+            // The fixed message for the user; the cause on standard error for whoever looks.
+            QVERIFY2(standardError.text().startsWith("orvanta: start-up failed: " + cause), qPrintable(standardError.text()));
             QCOMPARE(capture.messages, QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
             QCOMPARE(form.windowTitle(), QStringLiteral("Orvanta 1.0.20100818"));
             QCOMPARE(child<QTableView>(&form, "DBGrid1")->model()->rowCount(), 0);
@@ -141,6 +146,48 @@ private slots:
             form.close();
         }
         if (failure == "resource") Q_INIT_RESOURCE(collection);
+    }
+
+    // XDG base directories: a relative XDG_DATA_HOME is ignored, not taken from the current folder.
+    void relativeDataHomeIsIgnored() {
+        QTemporaryDir home, current;
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        const QString oldCurrent = QDir::currentPath();
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", "relative/data");
+        QDir::setCurrent(current.path());
+        MessageCapture capture;
+        {
+            TForm1 form;
+            QVERIFY(QFile::exists(home.path() + "/.local/share/Orvanta/Orvanta/_.dll"));
+            QVERIFY(!QFile::exists(current.path() + "/relative"));
+            form.close();
+        }
+        QDir::setCurrent(oldCurrent);
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+        QVERIFY(capture.messages.isEmpty());
+    }
+
+    // The working copy cut short under the running window: reading it fails with the store's
+    // message in the default handler's box, and the program goes on.
+    void workingCopyCutShortIsReportedNotFatal() {
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QFile::resize(folder.workingCopy(), 0));
+        auto* grid = child<QTableView>(&form, "DBGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());  // rows not read yet
+        QTest::qWait(50);
+        QVERIFY(!capture.messages.isEmpty());
+        for (const QString& message : capture.messages)
+            QVERIFY2(message.contains("has shrunk since it was opened"), qPrintable(message));
+        QTest::mouseClick(child<QPushButton>(&form, "Button_Close"), Qt::LeftButton);
+        QVERIFY(!QFile::exists(folder.workingCopy()));
     }
 
     void exceptionInAHandlerIsShownAndTheWindowGoesOn() {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QResource>
 #include <QStandardPaths>
+#include <cstdio>
+#include <unistd.h>
 
 MessageCapture::MessageCapture() {
     previous_ = orvanta::SetMessageHandler([this](const QString& text) { messages << text; });
@@ -21,6 +23,25 @@ void TestDataFolder::blockWithFile() {
     blocker.write("not a folder");
     blocker.close();
     qputenv("XDG_DATA_HOME", (dir_.path() + "/blocker/data").toUtf8());
+}
+
+StandardErrorCapture::StandardErrorCapture() {
+    file_.open();
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(file_.handle(), 2);
+}
+
+StandardErrorCapture::~StandardErrorCapture() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+}
+
+QString StandardErrorCapture::text() {
+    std::fflush(stderr);
+    file_.seek(0);
+    return QString::fromUtf8(file_.readAll());
 }
 
 QString statusText(QWidget* form) { return child<QLabel>(form, "StatusPanel0")->text(); }

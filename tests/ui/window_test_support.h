@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 #include <memory>
 
@@ -41,6 +42,18 @@ T* child(QWidget* form, const char* name) {
     if (!w) qFatal("no control %s", name);
     return w;
 }
+
+// Takes what the program writes to standard error while it lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture();
+    ~StandardErrorCapture();
+    QString text();
+
+private:
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
 
 QString statusText(QWidget* form);
 QByteArray collectionBytes();
