@@ -89,7 +89,8 @@ void JetFile::readPage(uint32_t number, uint8_t* out) const {
 
 ByteView JetFile::page(uint32_t number) const {
     if (number >= pageCount_)
-        throw StoreError("page " + std::to_string(number) + " is outside the file (" + std::to_string(pageCount_) + " pages)");
+        throw StoreError("page " + std::to_string(number) + " lies past the end of the file (" + std::to_string(pageCount_) +
+                         " pages)");
     if (!cache_) return ByteView(owned_.data() + static_cast<size_t>(number) * kPageSize, kPageSize, number);
     CachedPage* cached = cache_->get(number);
     return ByteView(cached->bytes, kPageSize, number, cached);

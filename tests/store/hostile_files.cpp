@@ -1,0 +1,113 @@
+#include "hostile_files.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "data_page.h"
+#include "database.h"
+#include "jet_text.h"
+#include "row_reader.h"
+#include "store_error.h"
+#include "table_def.h"
+
+namespace orvanta::store::testing {
+namespace {
+
+constexpr uint32_t kCatalogDefinition = 2;
+constexpr uint32_t kEntryDefinition = 5;
+constexpr size_t kNextDefinitionPage = 4;  // a table definition page's continuation pointer
+constexpr size_t kDeclaredRowCount = 16;
+
+void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Where a view of a file made from bytes lies in those bytes.
+size_t offsetIn(const JetFile& file, const ByteView& view) {
+    return static_cast<size_t>(view.page()) * 4096 + static_cast<size_t>(view.data() - file.page(view.page()).data());
+}
+
+std::vector<uint8_t> cut(const std::vector<uint8_t>& bytes, size_t pages) {
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(pages * 4096));
+}
+
+// Every entry's body made a chain of the file's whole size whose one row links back to itself.
+std::vector<uint8_t> everyBodyLoops(std::vector<uint8_t> bytes) {
+    auto file = JetFile::fromBytes(bytes);
+    Table table(file, u"data", kEntryDefinition);
+    const Column& body = table.columns().at(2);
+    uint32_t loopRow = 0;
+    for (const RowLocation& row : table.scan()) {
+        const ByteView field = table.reader(row).fieldBytes(body);
+        const size_t at = offsetIn(*file, field);
+        if (!loopRow) {
+            // The first body's long-value row becomes a chain link whose next row is itself.
+            loopRow = field.u32(4);
+            const ByteView lvRow = rowAtPointer(*file, loopRow, "a long value");
+            put32(bytes, offsetIn(*file, lvRow), loopRow);
+        }
+        put32(bytes, at, static_cast<uint32_t>(bytes.size()));  // kind 0: a chain this long
+        put32(bytes, at + 4, loopRow);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> ownedMapStartsAt(std::vector<uint8_t> bytes, uint32_t startPage) {
+    auto file = JetFile::fromBytes(bytes);
+    const TableDef def = readTableDef(*file, kEntryDefinition);
+    const ByteView map = rowAtPointer(*file, def.ownedPagesMap, "a usage map");
+    put32(bytes, offsetIn(*file, map) + 1, startPage);  // after the map type byte
+    return bytes;
+}
+
+std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
+    put32(bytes, at, value);
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<Entry> collectionLikeEntries() {
+    static const std::u16string verses[] = {u"床前明月光", u"疑是地上霜", u"举头望明月", u"低头思故乡",
+                                            u"白日依山尽", u"黄河入海流", u"欲穷千里目", u"更上一层楼"};
+    std::vector<Entry> entries;
+    for (int i = 1; i <= 409; ++i) {
+        std::u16string body = u"作者：诗人" + fromUtf8(std::to_string(i));
+        for (int v = 0; v < 8 + i % 24; ++v) body += u"<BR>&nbsp;&nbsp;" + verses[(i + v) % 8] + u"，" + verses[(i * 3 + v) % 8] + u"。";
+        entries.push_back({i, u"诗题" + fromUtf8(std::to_string(i)), body});
+    }
+    return entries;
+}
+
+std::vector<HostileCase> hostileCases() {
+    const std::vector<uint8_t> good = buildEntryDatabase(collectionLikeEntries());
+    const size_t pages = good.size() / 4096;
+    const uint64_t gib = uint64_t(1) << 30;
+    return {
+        {"sound", good, 0, ""},
+        {"sparse_2gib", good, 2 * gib, ""},
+        {"row_count_0xfffffe00", withWord(good, kEntryDefinition * 4096 + kDeclaredRowCount, 0xFFFFFE00u), 0, ""},
+        {"every_body_a_looping_chain", everyBodyLoops(good), 0, "long value chain comes back to row"},
+        {"table_definition_continues_to_itself_sparse_2gib",
+         withWord(good, kEntryDefinition * 4096 + kNextDefinitionPage, kEntryDefinition), 2 * gib,
+         "looping continuation chain"},
+        {"catalog_definition_continues_to_itself_sparse_60gib",
+         withWord(good, kCatalogDefinition * 4096 + kNextDefinitionPage, kCatalogDefinition), 60 * gib,
+         "looping continuation chain"},
+        {"cut_to_6_pages", cut(good, 6), 0, "past the end of the file"},
+        {"cut_to_7_pages", cut(good, 7), 0, "past the end of the file"},
+        {"cut_to_half", cut(good, pages / 2), 0, "past the end of the file"},
+        {"usage_map_start_page_0xfffffff0", ownedMapStartsAt(good, 0xFFFFFFF0u), 0, "past the end of the file"},
+    };
+}
+
+void writeHostileFile(const HostileCase& c, const std::string& path) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + path);
+    }
+    if (c.apparentSize) std::filesystem::resize_file(path, c.apparentSize);
+}
+
+}  // namespace orvanta::store::testing

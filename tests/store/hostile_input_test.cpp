@@ -1,0 +1,104 @@
+// Files made to hang a reader, to cost it out of proportion to their content, or to pass for
+// whole when they are not; and files that change or are not files at all.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+
+#include "database.h"
+#include "hostile_files.h"
+#include "jet_text.h"
+#include "store_error.h"
+#include "test_support.h"
+
+using namespace orvanta::store;
+using namespace orvanta::store::testing;
+
+namespace {
+
+struct ReadResult {
+    std::vector<std::u16string> values;  // every value of table data, row by row
+    uint64_t pagesRead = 0;
+};
+
+ReadResult readData(const std::string& path) {
+    Database db = Database::open(path);
+    auto table = db.table(u"data");
+    ReadResult result;
+    for (const auto& row : table->scan())
+        for (size_t c = 0; c < table->columns().size(); ++c) result.values.push_back(table->text(row, c));
+    result.pagesRead = db.pagesRead();
+    return result;
+}
+
+class HostileFile : public ::testing::TestWithParam<HostileCase> {};
+
+// Each case reads in full or raises the store's error naming the fault, and either way reads no
+// more than a sound file of the same content would: what a file declares (its size, its row
+// count, a chain's length) never sets the work.
+TEST_P(HostileFile, ReadsWhollyOrRaisesAtTheCostOfItsRealPages) {
+    const HostileCase& c = GetParam();
+    static const std::vector<std::u16string> sound = [] {
+        const auto path = temporaryFolder("orvanta-hostile-") + "/sound.mdb";
+        writeEntryDatabase(path, collectionLikeEntries());
+        return readData(path).values;
+    }();
+    const auto path = temporaryFolder("orvanta-hostile-") + "/" + c.name + ".mdb";
+    writeHostileFile(c, path);
+    const uint64_t realPages = c.bytes.size() / 4096;
+    std::optional<Database> db;
+    try {
+        db.emplace(Database::open(path));
+        auto table = db->table(u"data");
+        std::vector<std::u16string> values;
+        for (const auto& row : table->scan())
+            for (size_t col = 0; col < table->columns().size(); ++col) values.push_back(table->text(row, col));
+        EXPECT_TRUE(c.error.empty()) << c.name << " read without an error";
+        EXPECT_EQ(values, sound) << c.name;
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr(c.error.empty() ? "(no error expected)" : c.error)) << c.name;
+    }
+    if (db) {
+        EXPECT_LE(db->pagesRead(), 2 * realPages) << c.name;
+    }
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(hostileCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(HostileFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const auto path = temporaryFolder("orvanta-hostile-") + "/fifo.mdb";
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    try {
+        Database::open(path);
+        FAIL() << "a FIFO opened";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("is not a regular file"));
+    }
+    EXPECT_THROW(Database::open(temporaryFolder("orvanta-hostile-")), StoreError);  // a folder
+    std::filesystem::remove(path);
+}
+
+// A file cut short while it is open: the reads that reach the missing pages fail with the
+// store's error; nothing dies of a signal.
+TEST(HostileFile, AFileThatShrinksWhileOpenRaises) {
+    const auto path = temporaryFolder("orvanta-hostile-") + "/shrinking.mdb";
+    writeEntryDatabase(path, collectionLikeEntries());
+    Database db = Database::open(path);
+    auto table = db.table(u"data");
+    const auto rows = table->scan();
+    std::filesystem::resize_file(path, 0);
+    try {
+        for (const auto& row : rows) table->text(row, 2);
+        FAIL() << "every body read from an empty file";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("has shrunk since it was opened"));
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
