@@ -54,12 +54,17 @@ TEST_P(HeaderRefusal, NamesWhatWasFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderRefusal,
-    ::testing::Values(HeaderCase{"Jet3", 0x14, {0}, false, "Jet 3"},
-                      HeaderCase{"Ace12", 0x14, {2}, false, "ACE 12"},
-                      HeaderCase{"Ace16", 0x14, {5}, false, "ACE 16"},
-                      HeaderCase{"AceSignature", 4, {'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ', 'A', 'C', 'E'}, false, "ACE"},
-                      HeaderCase{"NotJet", 4, {'N', 'o', 't', ' ', 'a', ' ', 'd', 'b'}, false, "not a Jet database"},
-                      HeaderCase{"Encoded", kDatabaseKeyOffset, {0x12, 0x34, 0, 0}, true, "encoded"}),
+    ::testing::Values(
+        HeaderCase{"Jet3", 0x14, {0}, false, "the database is a Jet 3 (Access 97) database; only Jet 4 (Access 2000-2003) files are read"},
+        HeaderCase{"Ace12", 0x14, {2}, false, "the database is an ACE 12 (Access 2007) database; only Jet 4"},
+        HeaderCase{"Ace16", 0x14, {5}, false, "the database is an ACE 16 (Access 2016) database; only Jet 4"},
+        HeaderCase{"UnknownVersion", 0x14, {7}, false, "the database is a Jet database of unknown version (version byte 0x07); only Jet 4"},
+        HeaderCase{"AceSignature", 4, {'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ', 'A', 'C', 'E'}, false,
+                   "the database is an ACE database of unknown version (version byte 0x01); only Jet 4"},
+        HeaderCase{"NotJet", 4, {'N', 'o', 't', ' ', 'a', ' ', 'd', 'b'}, false,
+                   "the database is not a Jet database: it lacks the \"Standard Jet DB\" signature"},
+        HeaderCase{"Encoded", kDatabaseKeyOffset, {0x12, 0x34, 0, 0}, true,
+                   "the database is encoded (database key 13330), and encoded files are not read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Header, RefusesShortAndPartialFiles) {
