@@ -44,7 +44,7 @@ test-asan: deps $(ORACLE_MODULES)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-BENCH_PACKAGES := opencc libsqlite3-dev
+BENCH_PACKAGES := opencc libsqlite3-dev time
 
 bench: deps
 	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \

@@ -1,6 +1,8 @@
 #include "row_json.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "jet_text.h"
@@ -22,11 +24,14 @@ void appendJsonUnits(TextOutput& out, size_t n, UnitAt unitAt) {
     *p++ = '"';
     for (size_t i = 0; i < n; ++i) {
         uint32_t c = unitAt(i);
-        // Most of a Chinese text: three bytes, below the surrogates.
+        // Most of a Chinese text: three bytes, below the surrogates. Stored as one four-byte
+        // word (the room allows for six bytes a unit), of which three count.
         if (c - 0x800 < 0xD800 - 0x800) {
-            *p++ = static_cast<char>(0xE0 | (c >> 12));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+            const uint32_t utf8 = (0xE0 | (c >> 12)) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | ((0x80 | (c & 0x3F)) << 16);
+            const uint8_t bytes[4] = {static_cast<uint8_t>(utf8), static_cast<uint8_t>(utf8 >> 8),
+                                      static_cast<uint8_t>(utf8 >> 16), 0};
+            std::memcpy(p, bytes, 4);
+            p += 3;
             continue;
         }
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
@@ -94,7 +99,15 @@ void appendJsonJetText(TextOutput& out, ByteView bytes, std::u16string& scratch)
         appendJsonUnitsOf(out, scratch);
         return;
     }
-    appendJsonUnits(out, bytes.size() / 2, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
+    if constexpr (std::endian::native == std::endian::little) {
+        appendJsonUnits(out, bytes.size() / 2, [p](size_t i) {
+            uint16_t unit;
+            std::memcpy(&unit, p + 2 * i, 2);
+            return static_cast<uint32_t>(unit);
+        });
+    } else {
+        appendJsonUnits(out, bytes.size() / 2, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
+    }
 }
 
 // As JavaScript's Date(...).toISOString() prints a date stored as days since 1899-12-30.
