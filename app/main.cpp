@@ -1,6 +1,6 @@
 // The program routine: application object, title, the one main window, the message loop.
-#include "orvanta_application.h"
-#include "unit1.h"
+#include "shell/orvanta_application.h"
+#include "ui/unit1.h"
 
 int main(int argc, char** argv) {
     orvanta::OrvantaApplication application(argc, argv);

@@ -12,9 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "jet_text.h"
-#include "jet_writer.h"
-#include "query.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/jet_writer.h"
+#include "store/query.h"
 #include "tsv_entries.h"
 
 using namespace orvanta::store;

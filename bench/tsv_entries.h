@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "jet_text.h"
-#include "jet_writer.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/jet_writer.h"
 
 inline std::vector<orvanta::store::Entry> readTsvEntries(const std::string& path) {
     std::vector<orvanta::store::Entry> entries;

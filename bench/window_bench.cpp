@@ -22,9 +22,9 @@
 #include <functional>
 #include <vector>
 
-#include "message_box.h"
-#include "orvanta_application.h"
-#include "unit1.h"
+#include "shell/message_box.h"
+#include "shell/orvanta_application.h"
+#include "ui/unit1.h"
 
 namespace {
 

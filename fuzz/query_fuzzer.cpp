@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "connection.h"
+#include "store/connection.h"
 #include "fuzz_file.h"
 #include "fuzz_main.h"
-#include "query.h"
-#include "store_error.h"
+#include "store/query.h"
+#include "store/jet/store_error.h"
 
 using namespace orvanta::store;
 

@@ -1,10 +1,10 @@
-#include "connection.h"
+#include "store/connection.h"
 
 #include <algorithm>
 
-#include "case_folding.h"
-#include "jet_text.h"
-#include "query.h"
+#include "store/jet/case_folding.h"
+#include "store/jet/jet_text.h"
+#include "store/query.h"
 
 namespace orvanta::store {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
+#include "store/jet/database.h"
 
 namespace orvanta::store {
 

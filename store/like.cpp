@@ -1,6 +1,6 @@
-#include "like.h"
+#include "store/like.h"
 
-#include "case_folding.h"
+#include "store/jet/case_folding.h"
 
 namespace orvanta::store {
 namespace {

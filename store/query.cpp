@@ -1,9 +1,9 @@
-#include "query.h"
+#include "store/query.h"
 
 #include <algorithm>
 
-#include "jet_text.h"
-#include "like.h"
+#include "store/jet/jet_text.h"
+#include "store/like.h"
 
 namespace orvanta::store {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
-#include "statement.h"
+#include "store/connection.h"
+#include "store/statement.h"
 
 namespace orvanta::store {
 

@@ -1,8 +1,8 @@
-#include "statement.h"
+#include "store/statement.h"
 
-#include "case_folding.h"
-#include "jet_text.h"
-#include "store_error.h"
+#include "store/jet/case_folding.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/store_error.h"
 
 namespace orvanta::store {
 namespace {

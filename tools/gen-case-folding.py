@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes store/case_folding_table.inc from Unicode's CaseFolding.txt (Debian: unicode-data).
+"""Writes store/jet/case_folding_table.inc from Unicode's CaseFolding.txt (Debian: unicode-data).
 
 Only the simple foldings (status C and S) are kept: one code point maps to one code point,
 which is what a character-by-character LIKE needs.
@@ -7,7 +7,7 @@ which is what a character-by-character LIKE needs.
 import sys
 
 source = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode/CaseFolding.txt"
-target = sys.argv[2] if len(sys.argv) > 2 else "store/case_folding_table.inc"
+target = sys.argv[2] if len(sys.argv) > 2 else "store/jet/case_folding_table.inc"
 
 pairs = []
 version = ""

@@ -1,4 +1,4 @@
-#include "data_source.h"
+#include "ui/data_source.h"
 
 using orvanta::store::Query;
 

@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-#include "query.h"
+#include "store/query.h"
 
 // Binds the query to the list: one column per result field, rebuilt whenever the query opens,
 // and one current row shared both ways. It answers only for the rows the view asks for, so a

@@ -1,6 +1,6 @@
 // The list of entries: Refresh shows them all, Search the ones whose title holds a keyword.
-#include "message_box.h"
-#include "unit1.h"
+#include "shell/message_box.h"
+#include "ui/unit1.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QWheelEvent>
 
-#include "message_box.h"
-#include "unit1.h"
+#include "shell/message_box.h"
+#include "ui/unit1.h"
 
 namespace {
 

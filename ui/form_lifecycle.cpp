@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "message_box.h"
-#include "res.h"
-#include "unit1.h"
+#include "shell/message_box.h"
+#include "shell/res.h"
+#include "ui/unit1.h"
 
 const QString TForm1::kWorkingCopyName = QStringLiteral("_.dll");
 

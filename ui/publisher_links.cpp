@@ -2,7 +2,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "unit1.h"
+#include "ui/unit1.h"
 
 // root + "?qq=" + tag + version. The value is percent-encoded as one query item, so whatever
 // the version field holds stays inside it. The shell's answer is not looked at.

@@ -1,4 +1,4 @@
-#include "skin_data.h"
+#include "ui/skin_data.h"
 
 #include <QFile>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTableView>
 
-#include "orvanta_application.h"
+#include "shell/orvanta_application.h"
 #include "orvanta_settings.h"
 
 TForm1* Form1 = nullptr;

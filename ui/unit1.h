@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "connection.h"
-#include "data_source.h"
-#include "query.h"
-#include "skin_data.h"
+#include "store/connection.h"
+#include "ui/data_source.h"
+#include "store/query.h"
+#include "ui/skin_data.h"
 #include "ui_unit1.h"
 
 class QEvent;

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "database.h"
-#include "jet_text.h"
-#include "store_error.h"
+#include "store/jet/database.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/store_error.h"
 #include "test_support.h"
 
 using namespace orvanta::store;

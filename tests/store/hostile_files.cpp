@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data_page.h"
-#include "database.h"
-#include "jet_text.h"
-#include "row_reader.h"
-#include "store_error.h"
-#include "table_def.h"
+#include "store/jet/data_page.h"
+#include "store/jet/database.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/row_reader.h"
+#include "store/jet/store_error.h"
+#include "store/jet/table_def.h"
 
 namespace orvanta::store::testing {
 namespace {

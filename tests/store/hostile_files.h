@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jet_writer.h"
+#include "store/jet/jet_writer.h"
 
 namespace orvanta::store::testing {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "database.h"
+#include "store/jet/database.h"
 #include "hostile_files.h"
-#include "jet_text.h"
-#include "store_error.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/store_error.h"
 #include "test_support.h"
 
 using namespace orvanta::store;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "case_folding.h"
-#include "like.h"
+#include "store/jet/case_folding.h"
+#include "store/like.h"
 
 using namespace orvanta::store;
 

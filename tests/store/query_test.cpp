@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "jet_text.h"
-#include "query.h"
-#include "store_error.h"
+#include "store/jet/jet_text.h"
+#include "store/query.h"
+#include "store/jet/store_error.h"
 #include "test_support.h"
 
 using namespace orvanta::store;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "database.h"
-#include "jet_header.h"
-#include "jet_text.h"
-#include "store_error.h"
+#include "store/jet/database.h"
+#include "store/jet/jet_header.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/store_error.h"
 #include "test_support.h"
 
 using namespace orvanta::store;

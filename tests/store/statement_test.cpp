@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "jet_text.h"
-#include "statement.h"
-#include "store_error.h"
+#include "store/jet/jet_text.h"
+#include "store/statement.h"
+#include "store/jet/store_error.h"
 
 using namespace orvanta::store;
 

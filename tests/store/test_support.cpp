@@ -5,7 +5,7 @@
 #include <iterator>
 #include <random>
 
-#include "jet_text.h"
+#include "store/jet/jet_text.h"
 
 namespace orvanta::store::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "jet_writer.h"
+#include "store/jet/jet_writer.h"
 
 namespace orvanta::store::testing {
 

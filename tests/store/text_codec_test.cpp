@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "jet_text.h"
+#include "store/jet/jet_text.h"
 
 using namespace orvanta::store;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "data_page.h"
-#include "database.h"
-#include "jet_file.h"
-#include "jet_header.h"
-#include "jet_text.h"
-#include "store_error.h"
+#include "store/jet/data_page.h"
+#include "store/jet/database.h"
+#include "store/jet/jet_file.h"
+#include "store/jet/jet_header.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/store_error.h"
 #include "test_support.h"
 #include "writer_cases.h"
 

@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "database.h"
-#include "mapped_copy.h"
-#include "res.h"
+#include "store/jet/database.h"
+#include "shell/mapped_copy.h"
+#include "shell/res.h"
 
 #include <QResource>
 #include <QTemporaryFile>

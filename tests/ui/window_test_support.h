@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "message_box.h"
-#include "orvanta_application.h"
-#include "unit1.h"
+#include "shell/message_box.h"
+#include "shell/orvanta_application.h"
+#include "ui/unit1.h"
 
 // Captures what would go into message boxes, so no test ever blocks on one.
 class MessageCapture {

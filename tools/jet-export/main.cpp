@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "database.h"
-#include "jet_text.h"
-#include "row_json.h"
+#include "store/jet/database.h"
+#include "store/jet/jet_text.h"
+#include "tools/jet-export/row_json.h"
 
 #if defined(__linux__)
 #include <fcntl.h>

@@ -1,13 +1,13 @@
-#include "row_json.h"
+#include "tools/jet-export/row_json.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 
-#include "jet_text.h"
-#include "long_value.h"
-#include "row_reader.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/long_value.h"
+#include "store/jet/row_reader.h"
 
 using namespace orvanta::store;
 

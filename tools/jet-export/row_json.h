@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table.h"
-#include "text_output.h"
+#include "store/jet/table.h"
+#include "tools/jet-export/text_output.h"
 
 // Rows of a table as JSON lines, one object per row, keys in column order, values mapped as
 // mdb-reader maps them: numbers as JSON numbers, Currency/Numeric and GUID as strings, dates as

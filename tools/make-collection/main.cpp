@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "jet_text.h"
-#include "jet_writer.h"
+#include "store/jet/database.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/jet_writer.h"
 
 using namespace orvanta::store;
 

@@ -1,0 +1,82 @@
+#include "store/jet/table.h"
+
+#include "store/jet/case_folding.h"
+#include "store/jet/data_page.h"
+#include "store/jet/jet_header.h"
+#include "store/jet/jet_text.h"
+#include "store/jet/row_reader.h"
+#include "store/jet/usage_map.h"
+
+namespace orvanta::store {
+namespace {
+
+// Overflow pointers may point to further pointers; a real engine writes at most a short chain.
+constexpr int kMaxOverflowHops = 16;
+
+}  // namespace
+
+Table::Table(std::shared_ptr<const JetFile> file, std::u16string name, uint32_t definitionPage)
+    : file_(std::move(file)), name_(std::move(name)), definition_(readTableDef(*file_, definitionPage)) {}
+
+int Table::columnIndex(std::u16string_view name) const {
+    const std::u16string wanted = foldCase(name);
+    for (size_t i = 0; i < definition_.columns.size(); ++i)
+        if (foldCase(definition_.columns[i].name) == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<RowLocation> Table::scan() const {
+    // Sized by what is found, never by the row count the definition declares.
+    std::vector<RowLocation> rows;
+    for (uint32_t pageNumber : readUsageMap(*file_, definition_.ownedPagesMap)) {
+        ByteView page = file_->page(pageNumber);
+        // Only data pages of this table count; a map that lists other pages is not trusted.
+        if (page.u8(0) != kDataPage || page.u32(4) != definition_.page) continue;
+        DataPage dataPage(page);
+        for (uint16_t slot = 0; slot < dataPage.slotCount(); ++slot) {
+            const uint16_t flags = dataPage.slotFlags(slot);
+            if (flags & kSlotDeleted) continue;
+            if (flags & kSlotOverflow) {
+                rows.push_back(followOverflow(dataPage.row(slot).u32(0)));
+                continue;
+            }
+            RowLocation location{pageNumber, 0, 0};
+            dataPage.rowBounds(slot, location.start, location.end);
+            rows.push_back(location);
+        }
+    }
+    return rows;
+}
+
+RowLocation Table::followOverflow(uint32_t pointer) const {
+    for (int hop = 0; hop < kMaxOverflowHops; ++hop) {
+        const uint32_t pageNumber = rowPointerPage(pointer);
+        ByteView page = file_->page(pageNumber);
+        if (page.u8(0) != kDataPage || page.u32(4) != definition_.page)
+            page.fail("overflow pointer leads to a page that is not a data page of table '" + toUtf8(name_) + "'");
+        DataPage dataPage(page);
+        const uint16_t slot = static_cast<uint16_t>(rowPointerSlot(pointer));
+        RowLocation location{pageNumber, 0, 0};
+        dataPage.rowBounds(slot, location.start, location.end);
+        if ((dataPage.slotFlags(slot) & (kSlotDeleted | kSlotOverflow)) != kSlotOverflow) return location;
+        pointer = dataPage.row(slot).u32(0);
+    }
+    throw StoreError("table '" + toUtf8(name_) + "': overflow pointers form a chain longer than " +
+                     std::to_string(kMaxOverflowHops) + " hops");
+}
+
+ByteView Table::rowBytes(const RowLocation& row) const {
+    return file_->page(row.page).slice(row.start, row.end - row.start);
+}
+
+RowReader Table::reader(const RowLocation& row) const { return RowReader(rowBytes(row), definition_); }
+
+Value Table::value(const RowLocation& row, size_t column) const {
+    return RowReader(rowBytes(row), definition_).value(*file_, definition_.columns.at(column));
+}
+
+std::u16string Table::text(const RowLocation& row, size_t column) const {
+    return RowReader(rowBytes(row), definition_).text(*file_, definition_.columns.at(column));
+}
+
+}  // namespace orvanta::store

@@ -1,0 +1,101 @@
+#include "store/jet/table_def.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "store/jet/jet_header.h"
+#include "store/jet/jet_text.h"
+
+namespace orvanta::store {
+namespace {
+
+constexpr size_t kHeaderSize = 63;
+constexpr size_t kRealIndexInfoSize = 12;
+constexpr size_t kColumnDescriptorSize = 25;
+constexpr size_t kContinuationHeaderSize = 8;
+
+// A tdef may run over several pages; the logical definition is the first page followed by
+// each continuation page less its 8-byte header. A chain that comes back to a page it has been
+// through is damage, found on the first repeat rather than after the file's worth of pages.
+std::vector<uint8_t> gatherDefinition(const JetFile& file, uint32_t firstPage) {
+    std::vector<uint8_t> buffer;
+    std::unordered_set<uint32_t> visited;
+    uint32_t page = firstPage;
+    for (uint32_t hops = 0; page != 0; ++hops) {
+        if (!visited.insert(page).second)
+            throw StoreError("table definition at page " + std::to_string(firstPage) +
+                             " has a looping continuation chain (page " + std::to_string(page) + " comes twice)");
+        ByteView bytes = file.pageOfType(page, kTableDefinitionPage, "a table definition page");
+        size_t skip = hops == 0 ? 0 : kContinuationHeaderSize;
+        buffer.insert(buffer.end(), bytes.data() + skip, bytes.data() + bytes.size());
+        page = bytes.u32(4);
+    }
+    return buffer;
+}
+
+}  // namespace
+
+uint16_t fixedSizeOf(ColumnType type, uint16_t declaredLength) {
+    switch (type) {
+        case ColumnType::Boolean: return 0;
+        case ColumnType::Byte: return 1;
+        case ColumnType::Integer: return 2;
+        case ColumnType::Long:
+        case ColumnType::Single: return 4;
+        case ColumnType::Currency:
+        case ColumnType::Double:
+        case ColumnType::DateTime: return 8;
+        case ColumnType::Guid: return 16;
+        case ColumnType::Numeric: return 17;
+        default: return declaredLength;
+    }
+}
+
+TableDef readTableDef(const JetFile& file, uint32_t page) {
+    const std::vector<uint8_t> buffer = gatherDefinition(file, page);
+    ByteView def(buffer.data(), buffer.size(), page);
+
+    TableDef table;
+    table.page = page;
+    table.rowCount = def.u32(16);
+    table.autoNumber = def.u32(20);
+    table.maxColumns = def.u16(41);
+    table.variableColumns = def.u16(43);
+    const uint16_t columnCount = def.u16(45);
+    const uint32_t realIndexCount = def.u32(51);
+    table.ownedPagesMap = def.u32(55);
+    table.freePagesMap = def.u32(59);
+
+    if (realIndexCount > buffer.size() / kRealIndexInfoSize)
+        def.fail("table definition claims " + std::to_string(realIndexCount) + " indexes, more than it has room for");
+    size_t descriptor = kHeaderSize + kRealIndexInfoSize * realIndexCount;
+    size_t names = descriptor + kColumnDescriptorSize * columnCount;
+    if (names > buffer.size())
+        def.fail("table definition claims " + std::to_string(columnCount) + " columns, more than it has room for");
+
+    table.columns.reserve(columnCount);
+    for (uint16_t i = 0; i < columnCount; ++i, descriptor += kColumnDescriptorSize) {
+        ByteView d = def.slice(descriptor, kColumnDescriptorSize);
+        Column c;
+        c.type = static_cast<ColumnType>(d.u8(0));
+        c.number = d.u16(5);
+        c.varIndex = d.u16(7);
+        c.precision = d.u8(11);
+        c.scale = d.u8(12);
+        c.flags = d.u8(15);
+        c.fixedOffset = d.u16(21);
+        c.length = d.u16(23);
+        const uint16_t nameLength = def.u16(names);
+        c.name = decodeJetText(def.slice(names + 2, nameLength));
+        names += 2 + nameLength;
+        table.columns.push_back(std::move(c));
+    }
+    std::stable_sort(table.columns.begin(), table.columns.end(),
+                     [](const Column& a, const Column& b) { return a.number < b.number; });
+    for (size_t i = 1; i < table.columns.size(); ++i)
+        if (table.columns[i].number == table.columns[i - 1].number)
+            def.fail("two columns share column number " + std::to_string(table.columns[i].number));
+    return table;
+}
+
+}  // namespace orvanta::store
