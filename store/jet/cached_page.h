@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "store/jet/layout.h"
+
 namespace orvanta::store {
 
 // One page read from a database file into memory, shared by the cache that read it and by every
 // view of its bytes. A view keeps it alive: the cache reuses only pages no view holds, and a page
 // still viewed when its cache goes away is freed by the last view.
 struct CachedPage {
-    static constexpr uint32_t kSize = 4096;
+    static constexpr uint32_t kSize = kPageSize;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;  // no page number a Jet 4 file can have
 
     uint32_t holds = 0;       // views of this page's bytes

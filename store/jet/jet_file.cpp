@@ -60,17 +60,17 @@ void JetFile::validate(const std::string& origin, uint64_t size, ByteView header
         throw StoreError(origin + " is too short to be a Jet database (" + std::to_string(size) + " bytes)");
     static const char kJet[] = "Standard Jet DB";
     static const char kAce[] = "Standard ACE DB";
-    const bool isJet = std::memcmp(header.data() + 4, kJet, sizeof kJet) == 0;
-    const bool isAce = std::memcmp(header.data() + 4, kAce, sizeof kAce) == 0;
-    if (header.u8(0) != kHeaderPage || (!isJet && !isAce))
+    const bool isJet = std::memcmp(header.data() + header::kSignature, kJet, sizeof kJet) == 0;
+    const bool isAce = std::memcmp(header.data() + header::kSignature, kAce, sizeof kAce) == 0;
+    if (header.u8(page::kType) != kHeaderPage || (!isJet && !isAce))
         throw StoreError(origin + " is not a Jet database: it lacks the \"Standard Jet DB\" signature");
-    const uint8_t version = header.u8(0x14);
-    if (isAce || version != kJet4Version)
+    const uint8_t version = header.u8(header::kVersion);
+    if (isAce || version != header::kJet4Version)
         throw StoreError(origin + " is " + versionName(isAce, version) + "; only Jet 4 (Access 2000-2003) files are read");
     const auto& mask = headerKeystream();
     uint32_t key = 0;
     for (int i = 0; i < 4; ++i)
-        key |= static_cast<uint32_t>(header.u8(kDatabaseKeyOffset + i) ^ mask[kDatabaseKeyOffset - kHeaderMaskStart + i])
+        key |= static_cast<uint32_t>(header.u8(header::kDatabaseKey + i) ^ mask[header::kDatabaseKey - header::kMaskStart + i])
                << (8 * i);
     if (key != 0)
         throw StoreError(origin + " is encoded (database key " + std::to_string(key) + "), and encoded files are not read");
@@ -98,8 +98,9 @@ ByteView JetFile::page(uint32_t number) const {
 
 ByteView JetFile::pageOfType(uint32_t number, uint8_t type, const char* purpose) const {
     ByteView p = page(number);
-    if (p.u8(0) != type)
-        p.fail(std::string("expected ") + purpose + " (page type " + hexByte(type) + "), found page type " + hexByte(p.u8(0)));
+    if (p.u8(page::kType) != type)
+        p.fail(std::string("expected ") + purpose + " (page type " + hexByte(type) + "), found page type " +
+               hexByte(p.u8(page::kType)));
     return p;
 }
 

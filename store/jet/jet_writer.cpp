@@ -11,31 +11,25 @@
 #include <map>
 #include <random>
 
+#include "store/jet/byte_writer.h"
 #include "store/jet/jet_header.h"
 #include "store/jet/jet_text.h"
+#include "store/jet/layout.h"
+#include "store/jet/row_encoder.h"
 #include "store/jet/store_error.h"
 #include "store/jet/table_def.h"
 
 namespace orvanta::store {
 namespace {
 
-constexpr uint32_t kMagic = 1625;
-constexpr uint32_t kIndexMagic = 1923;
-constexpr uint16_t kMaxRowsPerPage = 255;
-constexpr size_t kDataHeader = 14;
 constexpr size_t kMaxLongValueRow = 4076;      // a long-value page holding one row, less 4 spare bytes
-constexpr size_t kLongValueChunk = kMaxLongValueRow - 4;
+constexpr size_t kLongValueChunk = kMaxLongValueRow - longvalue::kChainData;
 constexpr size_t kInlineLongValueMax = 64;
 constexpr size_t kCompressibleMemoMax = 1024;  // longer memo text is never compressed
 constexpr uint32_t kLongValueLengthMax = 0x3FFFFFFF;
 constexpr uint16_t kTitleMaxUnits = 255;
-constexpr uint32_t kPagesPerBitmapPage = (kPageSize - 4) * 8;
 constexpr size_t kInlineMapBytes = 64;          // 512 pages, the size Jet itself uses
 constexpr size_t kReferenceMapPages = 17;       // a 69-byte row of page pointers
-constexpr size_t kIndexEntriesStart = 0x1E0;
-constexpr size_t kIndexBitmaskStart = 27;
-constexpr size_t kLeafEntrySize = 9;
-constexpr size_t kNodeEntrySize = 13;
 
 // Fixed page plan; everything after page 5 is allocated as it is written.
 constexpr uint32_t kGlobalMapPage = 1;
@@ -46,23 +40,7 @@ constexpr uint32_t kEntryTdefPage = 5;
 enum UsageMapRow : uint32_t {
     kCatalogOwned, kCatalogFree, kEntryOwned, kEntryFree, kBodyOwned, kBodyFree, kIndexOwned, kUsageMapRows
 };
-constexpr uint32_t mapPointer(UsageMapRow row) { return (kUsageMapPage << 8) | row; }
-
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void append16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void append32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void appendBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+constexpr uint32_t mapPointer(UsageMapRow row) { return rowPointer(kUsageMapPage, row); }
 
 std::string entryName(const Entry& e) { return "entry " + std::to_string(e.number); }
 
@@ -93,11 +71,14 @@ public:
             p = slot->data();
         }
         std::memset(p, 0, kPageSize);
-        p[0] = type;
-        p[1] = 0x01;
+        p[page::kType] = type;
+        p[page::kType + 1] = 0x01;
         return number;
     }
-    uint8_t* page(uint32_t number) { return number < kFixedPages ? fixed_[number].data() : open_.at(number)->data(); }
+    ByteWriter page(uint32_t number) {
+        uint8_t* p = number < kFixedPages ? fixed_[number].data() : open_.at(number)->data();
+        return ByteWriter(p, kPageSize, number);
+    }
     uint32_t pageCount() const { return count_; }
 
     // The page will not change again.
@@ -145,114 +126,51 @@ private:
 class RowPacker {
 public:
     RowPacker(PageFile& file, uint32_t page, uint32_t owner, size_t spare = 0)
-        : file_(file), page_(page), bytes_(file.page(page)), spare_(spare) {
-        put32(bytes_ + 4, owner);
+        : file_(file), page_(file.page(page)), spare_(spare) {
+        page_.u32(page::kOwner, owner);
         update();
     }
-    ~RowPacker() { file_.finish(page_); }
+    ~RowPacker() { file_.finish(page_.page()); }
     RowPacker(const RowPacker&) = delete;
     RowPacker& operator=(const RowPacker&) = delete;
     bool fits(size_t length) const {
-        return count_ < kMaxRowsPerPage && kDataHeader + 2u * (count_ + 1u) + length + spare_ <= end_;
+        return count_ < datapage::kMaxRows && datapage::kHeaderSize + 2u * (count_ + 1u) + length + spare_ <= end_;
     }
-    // Room for a row of this length at the bottom of the rows; the caller fills it before the
-    // file grows again. Returns where the row starts.
-    uint8_t* reserve(size_t length, uint32_t& pointer) {
-        uint8_t* p = bytes_;
+    // The space for a row of this length at the bottom of the rows, for the caller to fill before
+    // the file grows again.
+    ByteWriter reserve(size_t length, uint32_t& pointer) {
+        if (!fits(length)) page_.fail("writer error: a row of " + std::to_string(length) + " bytes does not fit");
         end_ -= length;
-        put16(p + kDataHeader + 2u * count_, static_cast<uint32_t>(end_));
+        page_.u16(datapage::kHeaderSize + 2u * count_, static_cast<uint16_t>(end_));
         ++count_;
         update();
-        pointer = (page_ << 8) | (count_ - 1u);
-        return p + end_;
+        pointer = rowPointer(page_.page(), count_ - 1u);
+        return page_.slice(end_, length);
     }
     uint32_t add(const std::vector<uint8_t>& row) {
         uint32_t pointer;
-        std::memcpy(reserve(row.size(), pointer), row.data(), row.size());
+        reserve(row.size(), pointer).bytes(0, row);
         return pointer;
     }
-    uint32_t page() const { return page_; }
+    uint32_t page() const { return page_.page(); }
 
 private:
     void update() {
-        uint8_t* p = bytes_;
-        put16(p + 2, static_cast<uint32_t>(end_ - (kDataHeader + 2u * count_)));
-        put16(p + 12, count_);
+        page_.u16(page::kFreeSpace, static_cast<uint16_t>(end_ - (datapage::kHeaderSize + 2u * count_)));
+        page_.u16(datapage::kRowCount, count_);
     }
 
     PageFile& file_;
-    uint32_t page_;
-    uint8_t* bytes_;
+    ByteWriter page_;
     size_t spare_;
     size_t end_ = kPageSize;
     uint16_t count_ = 0;
 };
 
-struct ColumnSpec {
-    std::u16string name;
-    ColumnType type;
-    uint16_t length;
-    uint8_t flags;
-    uint8_t extFlags = 0;
-    // Filled in by layoutColumns.
-    uint16_t number = 0;
-    uint16_t varIndex = 0;
-    uint16_t fixedOffset = 0;
-};
-
-struct TableLayout {
-    std::vector<ColumnSpec> columns;
-    uint16_t fixedSize = 0;
-    uint16_t variableCount = 0;
-};
-
-TableLayout layoutColumns(std::vector<ColumnSpec> columns) {
-    TableLayout layout;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        ColumnSpec& c = columns[i];
-        c.number = static_cast<uint16_t>(i);
-        if (c.flags & kColumnFixedLength) {
-            c.fixedOffset = layout.fixedSize;
-            layout.fixedSize = static_cast<uint16_t>(layout.fixedSize + fixedSizeOf(c.type, c.length));
-        } else {
-            c.varIndex = layout.variableCount++;
-        }
-    }
-    layout.columns = std::move(columns);
-    return layout;
-}
-
-using FieldValue = std::optional<std::vector<uint8_t>>;
-
-// [column count][fixed area][variable data][end of data][offsets, last column first][count][null mask]
-std::vector<uint8_t> buildRow(const TableLayout& layout, const std::vector<FieldValue>& values) {
-    std::vector<uint8_t> row;
-    const size_t columnCount = layout.columns.size();
-    append16(row, static_cast<uint32_t>(columnCount));
-    row.resize(2 + layout.fixedSize, 0);
-    std::vector<uint16_t> offsets(layout.variableCount, 0);
-    std::vector<uint8_t> mask((columnCount + 7) / 8, 0);
-    for (size_t i = 0; i < columnCount; ++i) {
-        const ColumnSpec& c = layout.columns[i];
-        if (values[i]) mask[c.number / 8] |= static_cast<uint8_t>(1u << (c.number % 8));
-        if (c.flags & kColumnFixedLength) {
-            if (values[i]) std::memcpy(row.data() + 2 + c.fixedOffset, values[i]->data(), values[i]->size());
-        }
-    }
-    for (uint16_t k = 0; k < layout.variableCount; ++k) {
-        for (size_t i = 0; i < columnCount; ++i) {
-            const ColumnSpec& c = layout.columns[i];
-            if ((c.flags & kColumnFixedLength) || c.varIndex != k) continue;
-            offsets[k] = static_cast<uint16_t>(row.size());
-            if (values[i]) appendBytes(row, *values[i]);
-        }
-    }
-    if (layout.variableCount > 0) {
-        append16(row, static_cast<uint32_t>(row.size()));  // end of data
-        for (size_t k = layout.variableCount; k-- > 0;) append16(row, offsets[k]);
-        append16(row, layout.variableCount);
-    }
-    appendBytes(row, mask);
+// A row of any table, in a buffer of its own.
+std::vector<uint8_t> buildRow(const TableLayout& layout, const std::vector<FieldBytes>& fields) {
+    std::vector<uint8_t> row(encodedRowSize(layout, fields));
+    encodeRow(layout, fields, ByteWriter(row));
     return row;
 }
 
@@ -273,7 +191,7 @@ struct LongValueMaps {
 void appendName(std::vector<uint8_t>& out, const std::u16string& name) {
     auto bytes = encodeJetText(name, false);
     if (!bytes) throw StoreError("the name '" + toUtf8(name) + "' cannot be stored");
-    append16(out, static_cast<uint32_t>(bytes->size()));
+    append16(out, static_cast<uint16_t>(bytes->size()));
     appendBytes(out, *bytes);
 }
 
@@ -283,46 +201,65 @@ std::vector<uint8_t> encodeStoredText(const std::u16string& text) {
     return *bytes;
 }
 
-void writeTableDefinition(PageFile& file, uint32_t page, char tableType, const TableLayout& layout, uint32_t rowCount,
-                          uint32_t autoNumber, uint32_t ownedMap, uint32_t freeMap, const std::optional<IndexSpec>& index,
-                          const std::vector<LongValueMaps>& longValueMaps) {
-    std::vector<uint8_t> def(63, 0);
-    def[0] = kTableDefinitionPage;
-    def[1] = 0x01;
-    put32(&def[12], kMagic);
-    put32(&def[16], rowCount);
-    put32(&def[20], autoNumber);
-    def[24] = 0x01;
-    def[40] = static_cast<uint8_t>(tableType);
-    put16(&def[41], static_cast<uint32_t>(layout.columns.size()));
-    put16(&def[43], layout.variableCount);
-    put16(&def[45], static_cast<uint32_t>(layout.columns.size()));
-    put32(&def[47], index ? 1 : 0);
-    put32(&def[51], index ? 1 : 0);
-    put32(&def[55], ownedMap);
-    put32(&def[59], freeMap);
+// Everything a table definition says, for the one call that writes it.
+struct TableDescription {
+    uint32_t page;
+    char type;  // 'N' user table, 'S' system table
+    const TableLayout& layout;
+    uint32_t rowCount = 0;
+    uint32_t autoNumber = 0;
+    uint32_t ownedMap = 0;
+    uint32_t freeMap = 0;
+    std::optional<IndexSpec> index;
+    std::vector<LongValueMaps> longValueMaps;
+};
+
+void writeTableDefinition(PageFile& file, const TableDescription& table) {
+    const TableLayout& layout = table.layout;
+    const auto columnCount = static_cast<uint16_t>(layout.columns.size());
+    const std::optional<IndexSpec>& index = table.index;
+    std::vector<uint8_t> def(tdef::kHeaderSize, 0);
+    {
+        const ByteWriter header(def, table.page);
+        header.u8(page::kType, kTableDefinitionPage);
+        header.u8(page::kType + 1, 0x01);
+        header.u32(tdef::kMagic, tdef::kMagicValue);
+        header.u32(tdef::kRowCount, table.rowCount);
+        header.u32(tdef::kAutoNumber, table.autoNumber);
+        header.u8(tdef::kAutoNumberFlag, 0x01);
+        header.u8(tdef::kTableType, static_cast<uint8_t>(table.type));
+        header.u16(tdef::kMaxColumns, columnCount);
+        header.u16(tdef::kVariableColumns, layout.variableCount);
+        header.u16(tdef::kColumnCount, columnCount);
+        header.u32(tdef::kIndexCount, index ? 1 : 0);
+        header.u32(tdef::kRealIndexCount, index ? 1 : 0);
+        header.u32(tdef::kOwnedPagesMap, table.ownedMap);
+        header.u32(tdef::kFreePagesMap, table.freeMap);
+    }
     if (index) {
         append32(def, 0);
         append32(def, index->rowCount);
         append32(def, 0);
     }
     for (const ColumnSpec& c : layout.columns) {
-        def.push_back(static_cast<uint8_t>(c.type));
-        append32(def, kMagic);
-        append16(def, c.number);
-        append16(def, c.varIndex);
-        append16(def, c.number);  // position among live columns: all columns are live
+        std::vector<uint8_t> descriptor(column::kSize, 0);
+        const ByteWriter d(descriptor, table.page);
+        d.u8(column::kType, static_cast<uint8_t>(c.type));
+        d.u32(column::kMagic, tdef::kMagicValue);
+        d.u16(column::kNumber, c.number);
+        d.u16(column::kVarIndex, c.varIndex);
+        d.u16(column::kLiveIndex, c.number);  // all columns are live
         const bool text = c.type == ColumnType::Text || c.type == ColumnType::Memo;
-        append32(def, text ? 0x0409 : 0);  // General sort order for text
-        def.push_back(c.flags);
-        def.push_back(c.extFlags);
-        append32(def, 0);
-        append16(def, c.fixedOffset);
-        append16(def, c.length);
+        d.u32(column::kSortOrder, text ? 0x0409 : 0);  // General sort order for text
+        d.u8(column::kFlags, c.flags);
+        d.u8(column::kExtendedFlags, c.extFlags);
+        d.u16(column::kFixedOffset, c.fixedOffset);
+        d.u16(column::kLength, c.length);
+        appendBytes(def, descriptor);
     }
     for (const ColumnSpec& c : layout.columns) appendName(def, c.name);
     if (index) {
-        append32(def, kIndexMagic);
+        append32(def, tdef::kIndexMagicValue);
         for (int slot = 0; slot < 10; ++slot) {
             append16(def, slot == 0 ? index->column : 0xFFFF);
             def.push_back(slot == 0 ? 1 : 0);  // ascending
@@ -333,7 +270,7 @@ void writeTableDefinition(PageFile& file, uint32_t page, char tableType, const T
         def.push_back(0x89);  // unique, required, as Access marks a primary key
         def.insert(def.end(), 5, 0);
 
-        append32(def, kMagic);
+        append32(def, tdef::kMagicValue);
         append32(def, 0);           // logical index number
         append32(def, 0);           // the real index it uses
         def.push_back(0);           // related table type
@@ -345,39 +282,46 @@ void writeTableDefinition(PageFile& file, uint32_t page, char tableType, const T
         append32(def, 0);
         appendName(def, index->name);
     }
-    for (const LongValueMaps& m : longValueMaps) {
+    for (const LongValueMaps& m : table.longValueMaps) {
         append16(def, m.column);
         append32(def, m.owned);
         append32(def, m.free);
     }
     append16(def, 0xFFFF);
-    if (def.size() > kPageSize - 8) throw StoreError("table definition does not fit on one page");
-    put16(&def[2], static_cast<uint32_t>(kPageSize - 8 - def.size()));
-    put32(&def[8], static_cast<uint32_t>(def.size()));
-    std::memcpy(file.page(page), def.data(), def.size());
+    const ByteWriter page = file.page(table.page);
+    if (def.size() > kPageSize - tdef::kContinuationHeaderSize) page.fail("writer error: table definition does not fit on one page");
+    page.bytes(0, def);
+    page.u16(page::kFreeSpace, static_cast<uint16_t>(kPageSize - tdef::kContinuationHeaderSize - def.size()));
+    page.u32(tdef::kLength, static_cast<uint32_t>(def.size()));
+}
+
+// An inline usage map row: a start page and a bitmap of kInlineMapBytes.
+std::vector<uint8_t> inlineMap(uint32_t start) {
+    std::vector<uint8_t> row(usagemap::kInlineBitmap + kInlineMapBytes, 0);
+    const ByteWriter map(row);
+    map.u8(usagemap::kType, usagemap::kInline);
+    map.u32(usagemap::kInlineStartPage, start);
+    return row;
 }
 
 // A usage map row listing pages: inline when one 512-page window covers them, otherwise a
 // reference map whose bitmap pages are allocated here.
 std::vector<uint8_t> usageMap(PageFile& file, const std::vector<uint32_t>& pages) {
-    std::vector<uint8_t> row;
     if (pages.empty() || pages.back() - (pages.front() & ~7u) < kInlineMapBytes * 8) {
         const uint32_t start = pages.empty() ? 0 : pages.front() & ~7u;
-        row.push_back(0);
-        append32(row, start);
-        row.resize(5 + kInlineMapBytes, 0);
-        for (uint32_t p : pages) row[5 + (p - start) / 8] |= static_cast<uint8_t>(1u << ((p - start) % 8));
+        std::vector<uint8_t> row = inlineMap(start);
+        const ByteWriter map(row);
+        for (uint32_t p : pages) map.setBit(usagemap::kInlineBitmap, p - start);
         return row;
     }
     std::array<uint32_t, kReferenceMapPages> bitmapPages{};
     for (uint32_t p : pages) {
-        const uint32_t k = p / kPagesPerBitmapPage;
+        const uint32_t k = p / usagemap::kPagesPerBitmapPage;
         if (k >= kReferenceMapPages) throw StoreError("the database is too large for a usage map");
         if (!bitmapPages[k]) bitmapPages[k] = file.allocate(kUsageBitmapPage);
-        const uint32_t bit = p % kPagesPerBitmapPage;
-        file.page(bitmapPages[k])[4 + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+        file.page(bitmapPages[k]).setBit(usagemap::kBitmapPageHeader, p % usagemap::kPagesPerBitmapPage);
     }
-    row.push_back(1);
+    std::vector<uint8_t> row{usagemap::kReference};
     for (uint32_t b : bitmapPages) {
         append32(row, b);
         if (b) file.finish(b);
@@ -389,23 +333,22 @@ std::vector<uint8_t> usageMap(PageFile& file, const std::vector<uint32_t>& pages
 void writeGlobalMap(PageFile& file) {
     std::vector<uint8_t> row;
     if (file.pageCount() <= kInlineMapBytes * 8) {
-        row.push_back(0);
-        append32(row, 0);
-        row.resize(5 + kInlineMapBytes, 0);
-        for (uint32_t p = file.pageCount(); p < kInlineMapBytes * 8; ++p) row[5 + p / 8] |= static_cast<uint8_t>(1u << (p % 8));
+        row = inlineMap(0);
+        const ByteWriter map(row);
+        for (uint32_t p = file.pageCount(); p < kInlineMapBytes * 8; ++p) map.setBit(usagemap::kInlineBitmap, p);
     } else {
         uint32_t count = 1;
-        while (file.pageCount() + count > count * kPagesPerBitmapPage) ++count;
+        while (file.pageCount() + count > count * usagemap::kPagesPerBitmapPage) ++count;
         if (count > kReferenceMapPages) throw StoreError("the database is too large for a usage map");
         std::vector<uint32_t> bitmapPages;
         for (uint32_t k = 0; k < count; ++k) bitmapPages.push_back(file.allocate(kUsageBitmapPage));
         const uint32_t end = file.pageCount();
         for (uint32_t k = 0; k < count; ++k) {
-            uint8_t* bits = file.page(bitmapPages[k]) + 4;
-            for (uint32_t i = 0; i < kPagesPerBitmapPage; ++i)
-                if (k * kPagesPerBitmapPage + i >= end) bits[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+            const ByteWriter bitmap = file.page(bitmapPages[k]);
+            for (uint32_t i = 0; i < usagemap::kPagesPerBitmapPage; ++i)
+                if (k * usagemap::kPagesPerBitmapPage + i >= end) bitmap.setBit(usagemap::kBitmapPageHeader, i);
         }
-        row.push_back(1);
+        row.push_back(usagemap::kReference);
         for (size_t k = 0; k < kReferenceMapPages; ++k) append32(row, k < count ? bitmapPages[k] : 0);
         for (uint32_t b : bitmapPages) file.finish(b);
     }
@@ -413,25 +356,26 @@ void writeGlobalMap(PageFile& file) {
 }
 
 void writeHeader(PageFile& file, double creationDate) {
-    uint8_t* p = file.page(0);
-    p[0] = kHeaderPage;
-    p[1] = 0x01;
-    std::memcpy(p + 4, "Standard Jet DB", 16);
-    p[0x14] = kJet4Version;
+    const ByteWriter p = file.page(0);
+    p.u8(page::kType, kHeaderPage);
+    p.u8(page::kType + 1, 0x01);
+    p.bytes(header::kSignature, "Standard Jet DB", header::kSignatureLength);
+    p.u8(header::kVersion, header::kJet4Version);
     static const uint8_t kObserved[24] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
                                           0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
-    std::memcpy(p + 0x18, kObserved, sizeof kObserved);
-    put16(p + 0x3C, 1252);
-    put32(p + kDatabaseKeyOffset, 0);
+    p.bytes(header::kMaskStart, kObserved, sizeof kObserved);
+    p.u16(header::kCodePage, 1252);
+    p.u32(header::kDatabaseKey, 0);
     // No password: the stored field is its mask, the whole days of the creation date.
     const uint32_t mask = static_cast<uint32_t>(static_cast<int32_t>(std::floor(creationDate)));
-    for (int i = 0; i < 10; ++i) put32(p + 0x42 + 4 * i, mask);
-    put32(p + 0x6E, 0x0409);
-    std::memcpy(p + kCreationDateOffset, &creationDate, 8);
+    for (int i = 0; i < 10; ++i) p.u32(header::kPasswordMask + 4 * i, mask);
+    p.u32(header::kSortOrder, 0x0409);
+    p.bytes(header::kCreationDate, &creationDate, 8);
     const auto& stream = headerKeystream();
-    for (size_t i = 0; i < kHeaderMaskLength; ++i) p[kHeaderMaskStart + i] ^= stream[i];
-    put32(p + 0x98, 0x0654);
-    std::memcpy(p + 0x9C, "4.0", 4);
+    const ByteWriter masked = p.slice(header::kMaskStart, header::kMaskLength);
+    for (size_t i = 0; i < header::kMaskLength; ++i) masked.u8(i, masked.data()[i] ^ stream[i]);
+    p.u32(0x98, 0x0654);
+    p.bytes(0x9C, "4.0", 4);
 }
 
 std::vector<uint8_t> le32(uint32_t v) {
@@ -439,7 +383,7 @@ std::vector<uint8_t> le32(uint32_t v) {
     append32(out, v);
     return out;
 }
-std::vector<uint8_t> le16(uint32_t v) {
+std::vector<uint8_t> le16(uint16_t v) {
     std::vector<uint8_t> out;
     append16(out, v);
     return out;
@@ -476,46 +420,52 @@ void writeCatalog(PageFile& file, const std::u16string& tableName, double date) 
         {kEntryTdefPage, tablesContainer, tableName, 1, 0},
     };
     RowPacker packer(file, kCatalogDataPage, kCatalogTdefPage);
+    const std::vector<uint8_t> dates = dateBytes(date);
     for (const CatalogRow& r : rows) {
-        std::vector<FieldValue> values(layout.columns.size());
-        values[0] = le32(r.id);
-        values[1] = le32(r.parent);
-        values[2] = encodeStoredText(r.name);
-        values[3] = le16(r.type);
-        values[4] = dateBytes(date);
-        values[5] = dateBytes(date);
-        values[7] = le32(r.flags);
-        packer.add(buildRow(layout, values));
+        const std::vector<uint8_t> id = le32(r.id), parent = le32(r.parent), name = encodeStoredText(r.name),
+                                   type = le16(r.type), flags = le32(r.flags);
+        std::vector<FieldBytes> fields(layout.columns.size());
+        fields[0] = FieldBytes::of(id);
+        fields[1] = FieldBytes::of(parent);
+        fields[2] = FieldBytes::of(name);
+        fields[3] = FieldBytes::of(type);
+        fields[4] = FieldBytes::of(dates);
+        fields[5] = FieldBytes::of(dates);
+        fields[7] = FieldBytes::of(flags);
+        packer.add(buildRow(layout, fields));
     }
-    writeTableDefinition(file, kCatalogTdefPage, 'S', layout, 3, 0, mapPointer(kCatalogOwned), mapPointer(kCatalogFree),
-                         std::nullopt, {});
+    writeTableDefinition(file, {.page = kCatalogTdefPage,
+                                .type = 'S',
+                                .layout = layout,
+                                .rowCount = 3,
+                                .ownedMap = mapPointer(kCatalogOwned),
+                                .freeMap = mapPointer(kCatalogFree),
+                                .index = std::nullopt,
+                                .longValueMaps = {}});
 }
 
 // Long values go to 'LVAL' pages: one row when it fits, otherwise a chain of full pages each
 // starting with a pointer to the next. Small single rows share a page.
 class LongValueWriter {
 public:
-    static constexpr size_t kHeaderSize = 12;
-
     explicit LongValueWriter(PageFile& file) : file_(file) {}
 
-    // Stores data and fills the 12-byte field header; an inline value's bytes follow the header
-    // in the row, so the caller copies them there.
-    bool store(const std::vector<uint8_t>& data, uint8_t* header) {
+    // Stores data and fills the field header; an inline value's bytes follow the header in the
+    // row, so the caller copies them there.
+    bool store(const std::vector<uint8_t>& data, const ByteWriter& header) {
         const uint32_t length = static_cast<uint32_t>(data.size());
+        header.u32(longvalue::kUnused, 0);
         if (data.size() <= kInlineLongValueMax) {
-            put32(header, 0x80000000u | length);
-            put32(header + 4, 0);
-            put32(header + 8, 0);
+            header.u32(longvalue::kLengthWord, longvalue::kInline | length);
+            header.u32(longvalue::kPointer, 0);
             return true;
         }
         if (data.size() <= kMaxLongValueRow) {
             if (!current_ || !current_->fits(data.size())) startPage();
             uint32_t pointer;
-            std::memcpy(current_->reserve(data.size(), pointer), data.data(), data.size());
-            put32(header, 0x40000000u | length);
-            put32(header + 4, pointer);
-            put32(header + 8, 0);
+            current_->reserve(data.size(), pointer).bytes(0, data);
+            header.u32(longvalue::kLengthWord, longvalue::kSingleRow | length);
+            header.u32(longvalue::kPointer, pointer);
             return false;
         }
         const size_t chunks = (data.size() + kLongValueChunk - 1) / kLongValueChunk;
@@ -524,13 +474,12 @@ public:
             const size_t offset = i * kLongValueChunk, take = std::min(kLongValueChunk, data.size() - offset);
             startPage();
             uint32_t pointer;
-            uint8_t* row = current_->reserve(4 + take, pointer);
-            put32(row, i + 1 < chunks ? ((first + static_cast<uint32_t>(i) + 1) << 8) : 0);
-            std::memcpy(row + 4, data.data() + offset, take);
+            const ByteWriter row = current_->reserve(longvalue::kChainData + take, pointer);
+            row.u32(longvalue::kChainNext, i + 1 < chunks ? rowPointer(first + static_cast<uint32_t>(i) + 1, 0) : 0);
+            row.bytes(longvalue::kChainData, data.data() + offset, take);
         }
-        put32(header, length);
-        put32(header + 4, first << 8);
-        put32(header + 8, 0);
+        header.u32(longvalue::kLengthWord, longvalue::kChain | length);
+        header.u32(longvalue::kPointer, rowPointer(first, 0));
         return false;
     }
 
@@ -564,37 +513,11 @@ void encodeBody(const Entry& e, std::vector<uint8_t>& out) {
     if (out.size() > kLongValueLengthMax) throw StoreError(entryName(e) + ": the body is longer than a memo can hold");
 }
 
-// One row of the entry table, written in place: [3][number][title][memo field][end of data]
-// [memo offset][title offset][2][null mask].
-constexpr size_t kEntryRowOverhead = 2 + 4 + 2 + 2 + 2 + 2 + 1;
-
-void writeEntryRow(uint8_t* row, int32_t number, const std::vector<uint8_t>* title,
-                   const uint8_t* memoField, size_t memoFieldLength) {
-    put16(row, 3);
-    put32(row + 2, static_cast<uint32_t>(number));
-    size_t at = 6;
-    const size_t titleStart = at;
-    if (title && !title->empty()) {
-        std::memcpy(row + at, title->data(), title->size());
-        at += title->size();
-    }
-    const size_t memoStart = at;
-    if (memoField) {
-        std::memcpy(row + at, memoField, memoFieldLength);
-        at += memoFieldLength;
-    }
-    put16(row + at, static_cast<uint32_t>(at));  // end of data
-    put16(row + at + 2, static_cast<uint32_t>(memoStart));
-    put16(row + at + 4, static_cast<uint32_t>(titleStart));
-    put16(row + at + 6, 2);
-    row[at + 8] = static_cast<uint8_t>(0x01 | (title ? 0x02 : 0) | (memoField ? 0x04 : 0));
-}
-
 // Primary-key pages: leaves of sorted 9-byte entries, then node levels above them until one
 // page is the root. Returns the root; every index page goes into pages.
 uint32_t writeIndex(PageFile& file, std::vector<std::pair<int32_t, uint32_t>>& keys, std::vector<uint32_t>& pages) {
     std::sort(keys.begin(), keys.end());
-    using LeafEntry = std::array<uint8_t, kLeafEntrySize>;
+    using LeafEntry = std::array<uint8_t, index::kLeafEntrySize>;
     auto leafEntry = [](int32_t key, uint32_t rowPointer) {
         const uint32_t k = static_cast<uint32_t>(key) ^ 0x80000000u;  // sorts signed keys as bytes
         const uint32_t page = rowPointer >> 8;
@@ -606,29 +529,28 @@ uint32_t writeIndex(PageFile& file, std::vector<std::pair<int32_t, uint32_t>>& k
         uint32_t page;
         LeafEntry last;
     };
-    // One level of pages, left to right, linked as siblings. entryAt(i) writes entry i at p.
+    // One level of pages, left to right, linked as siblings. entryAt(i, out) writes entry i.
     auto writeLevel = [&](uint8_t type, size_t count, size_t entrySize, auto entryAt, auto lastOf, auto tailOf) {
-        const size_t perPage = (kPageSize - kIndexEntriesStart) / entrySize;
+        const size_t perPage = (kPageSize - index::kEntriesStart) / entrySize;
         const size_t pageCount = std::max<size_t>(1, (count + perPage - 1) / perPage);
         const uint32_t first = file.pageCount();
         std::vector<Child> level;
         for (size_t i = 0; i < pageCount; ++i) {
             const uint32_t number = file.allocate(type);
             pages.push_back(number);
-            uint8_t* p = file.page(number);
-            put32(p + 4, kEntryTdefPage);
-            put32(p + 12, i > 0 ? first + static_cast<uint32_t>(i) - 1 : 0);
-            put32(p + 16, i + 1 < pageCount ? first + static_cast<uint32_t>(i) + 1 : 0);
+            const ByteWriter p = file.page(number);
+            p.u32(page::kOwner, kEntryTdefPage);
+            p.u32(index::kPreviousPage, i > 0 ? first + static_cast<uint32_t>(i) - 1 : 0);
+            p.u32(index::kNextPage, i + 1 < pageCount ? first + static_cast<uint32_t>(i) + 1 : 0);
             const size_t begin = i * perPage, end = std::min(count, begin + perPage);
-            size_t at = kIndexEntriesStart;
+            size_t at = index::kEntriesStart;
             for (size_t e = begin; e < end; ++e) {
-                entryAt(e, p + at);
+                entryAt(e, p.slice(at, entrySize));
                 at += entrySize;
-                const size_t bit = at - kIndexEntriesStart;  // an entry ends here
-                p[kIndexBitmaskStart + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+                p.setBit(index::kEntryBitmask, at - index::kEntriesStart);  // an entry ends here
             }
-            put32(p + 20, end > begin ? tailOf(end - 1) : 0);
-            put16(p + 2, static_cast<uint32_t>(kPageSize - at));
+            p.u32(index::kTailPage, end > begin ? tailOf(end - 1) : 0);
+            p.u16(page::kFreeSpace, static_cast<uint16_t>(kPageSize - at));
             level.push_back({number, end > begin ? lastOf(end - 1) : LeafEntry{}});
             file.finish(number);
         }
@@ -636,20 +558,21 @@ uint32_t writeIndex(PageFile& file, std::vector<std::pair<int32_t, uint32_t>>& k
     };
 
     std::vector<Child> level = writeLevel(
-        kIndexLeafPage, keys.size(), kLeafEntrySize,
-        [&](size_t e, uint8_t* at) {
+        kIndexLeafPage, keys.size(), index::kLeafEntrySize,
+        [&](size_t e, const ByteWriter& out) {
             const LeafEntry entry = leafEntry(keys[e].first, keys[e].second);
-            std::memcpy(at, entry.data(), entry.size());
+            out.bytes(0, entry.data(), entry.size());
         },
         [&](size_t e) { return leafEntry(keys[e].first, keys[e].second); }, [](size_t) { return 0u; });
     while (level.size() > 1) {
         // A node entry is its child's last entry followed by the child's page, big-endian.
         const std::vector<Child> children = std::move(level);
         level = writeLevel(
-            kIndexNodePage, children.size(), kNodeEntrySize,
-            [&](size_t e, uint8_t* at) {
-                std::memcpy(at, children[e].last.data(), kLeafEntrySize);
-                for (int b = 0; b < 4; ++b) at[kLeafEntrySize + b] = static_cast<uint8_t>(children[e].page >> (24 - 8 * b));
+            kIndexNodePage, children.size(), index::kNodeEntrySize,
+            [&](size_t e, const ByteWriter& out) {
+                out.bytes(0, children[e].last.data(), index::kLeafEntrySize);
+                for (int b = 0; b < 4; ++b)
+                    out.u8(index::kLeafEntrySize + b, static_cast<uint8_t>(children[e].page >> (24 - 8 * b)));
             },
             [&](size_t e) { return children[e].last; }, [&](size_t e) { return children[e].page; });
     }
@@ -678,28 +601,31 @@ void buildInto(const std::vector<Entry>& entries, const WriterOptions& options, 
     keys.reserve(entries.size());
     std::optional<RowPacker> packer;
     int32_t autoNumber = 0;
-    std::vector<uint8_t> title, body;
-    uint8_t memoHeader[LongValueWriter::kHeaderSize];
-    std::vector<uint8_t> memoField;
+    std::vector<uint8_t> title, body, memoField;
+    uint8_t number[4];
+    std::array<FieldBytes, 3> fields;
     for (const Entry& e : entries) {
-        if (e.title) encodeTitle(e, title);
-        size_t memoLength = 0;
-        const uint8_t* memo = nullptr;
+        ByteWriter(number, sizeof number).u32(0, static_cast<uint32_t>(e.number));
+        fields[0] = FieldBytes::of(number, sizeof number);
+        fields[1] = FieldBytes::null();
+        fields[2] = FieldBytes::null();
+        if (e.title) {
+            encodeTitle(e, title);
+            fields[1] = FieldBytes::of(title);
+        }
         if (e.body) {
             encodeBody(e, body);
-            const bool inlined = longValues.store(body, memoHeader);
-            memoField.assign(memoHeader, memoHeader + sizeof memoHeader);
-            if (inlined) memoField.insert(memoField.end(), body.begin(), body.end());
-            memo = memoField.data();
-            memoLength = memoField.size();
+            memoField.assign(longvalue::kFieldHeaderSize, 0);
+            if (longValues.store(body, ByteWriter(memoField))) memoField.insert(memoField.end(), body.begin(), body.end());
+            fields[2] = FieldBytes::of(memoField);
         }
-        const size_t length = kEntryRowOverhead + (e.title ? title.size() : 0) + memoLength;
+        const size_t length = encodedRowSize(layout, fields);
         if (!packer || !packer->fits(length)) {
             packer.emplace(file, file.allocate(kDataPage), kEntryTdefPage);
             dataPages.push_back(packer->page());
         }
         uint32_t pointer;
-        writeEntryRow(packer->reserve(length, pointer), e.number, e.title ? &title : nullptr, memo, memoLength);
+        encodeRow(layout, fields, packer->reserve(length, pointer));
         keys.emplace_back(e.number, pointer);
         autoNumber = std::max(autoNumber, e.number);
     }
@@ -717,10 +643,16 @@ void buildInto(const std::vector<Entry>& entries, const WriterOptions& options, 
     for (const auto& pages : mapPages) maps.add(usageMap(file, pages));
 
     writeCatalog(file, names.table, options.creationDate);
-    writeTableDefinition(file, kEntryTdefPage, 'N', layout, static_cast<uint32_t>(entries.size()),
-                         static_cast<uint32_t>(autoNumber), mapPointer(kEntryOwned), mapPointer(kEntryFree),
-                         IndexSpec{0, mapPointer(kIndexOwned), root, static_cast<uint32_t>(entries.size()), u"PrimaryKey"},
-                         {{2, mapPointer(kBodyOwned), mapPointer(kBodyFree)}});
+    writeTableDefinition(file, {.page = kEntryTdefPage,
+                                .type = 'N',
+                                .layout = layout,
+                                .rowCount = static_cast<uint32_t>(entries.size()),
+                                .autoNumber = static_cast<uint32_t>(autoNumber),
+                                .ownedMap = mapPointer(kEntryOwned),
+                                .freeMap = mapPointer(kEntryFree),
+                                .index = IndexSpec{0, mapPointer(kIndexOwned), root, static_cast<uint32_t>(entries.size()),
+                                                   u"PrimaryKey"},
+                                .longValueMaps = {{2, mapPointer(kBodyOwned), mapPointer(kBodyFree)}}});
     writeGlobalMap(file);
     writeHeader(file, options.creationDate);
     if (file.pageCount() > 0xFFFFFF) throw StoreError("the collection is too large for a Jet 4 file");

@@ -9,10 +9,6 @@
 namespace orvanta::store {
 namespace {
 
-constexpr uint32_t kInline = 0x80000000u;
-constexpr uint32_t kSingleRow = 0x40000000u;
-constexpr uint32_t kKindMask = 0xC0000000u;
-constexpr size_t kHeaderSize = 12;
 
 }  // namespace
 
@@ -24,13 +20,13 @@ std::vector<uint8_t> readLongValue(const JetFile& file, ByteView field) {
 }
 
 ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t>& scratch) {
-    const uint32_t word = field.u32(0);
-    const uint32_t length = word & ~kKindMask;
-    const uint32_t kind = word & kKindMask;
-    if (kind == kInline) return field.slice(kHeaderSize, length);
-    const uint32_t pointer = field.u32(4);
-    if (kind == kSingleRow) return rowAtPointer(file, pointer, "a long value").slice(0, length);
-    if (kind != 0) field.fail("long value of unknown kind 0xC0");
+    const uint32_t word = field.u32(longvalue::kLengthWord);
+    const uint32_t length = word & ~longvalue::kKindMask;
+    const uint32_t kind = word & longvalue::kKindMask;
+    if (kind == longvalue::kInline) return field.slice(longvalue::kFieldHeaderSize, length);
+    const uint32_t pointer = field.u32(longvalue::kPointer);
+    if (kind == longvalue::kSingleRow) return rowAtPointer(file, pointer, "a long value").slice(0, length);
+    if (kind != longvalue::kChain) field.fail("long value of unknown kind 0xC0");
 
     // A chain can never hold more than the file does; a larger claim is damage, not a reason
     // to allocate. Nothing is reserved from the claim: the value grows by what the chain yields.
@@ -48,8 +44,8 @@ ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t
             throw StoreError("page " + std::to_string(rowPointerPage(next)) + ": long value chain comes back to row " +
                              std::to_string(rowPointerSlot(next)) + ", which it has read already");
         ByteView row = rowAtPointer(file, next, "a long value chain");
-        next = row.u32(0);
-        ByteView chunk = row.from(4);
+        next = row.u32(longvalue::kChainNext);
+        ByteView chunk = row.from(longvalue::kChainData);
         if (chunk.empty()) row.fail("empty link in a long value chain");
         size_t take = std::min<size_t>(chunk.size(), length - out.size());
         out.insert(out.end(), chunk.data(), chunk.data() + take);

@@ -31,12 +31,12 @@ std::vector<RowLocation> Table::scan() const {
     for (uint32_t pageNumber : readUsageMap(*file_, definition_.ownedPagesMap)) {
         ByteView page = file_->page(pageNumber);
         // Only data pages of this table count; a map that lists other pages is not trusted.
-        if (page.u8(0) != kDataPage || page.u32(4) != definition_.page) continue;
+        if (page.u8(page::kType) != kDataPage || page.u32(page::kOwner) != definition_.page) continue;
         DataPage dataPage(page);
         for (uint16_t slot = 0; slot < dataPage.slotCount(); ++slot) {
             const uint16_t flags = dataPage.slotFlags(slot);
-            if (flags & kSlotDeleted) continue;
-            if (flags & kSlotOverflow) {
+            if (flags & datapage::kSlotDeleted) continue;
+            if (flags & datapage::kSlotOverflow) {
                 rows.push_back(followOverflow(dataPage.row(slot).u32(0)));
                 continue;
             }
@@ -52,13 +52,14 @@ RowLocation Table::followOverflow(uint32_t pointer) const {
     for (int hop = 0; hop < kMaxOverflowHops; ++hop) {
         const uint32_t pageNumber = rowPointerPage(pointer);
         ByteView page = file_->page(pageNumber);
-        if (page.u8(0) != kDataPage || page.u32(4) != definition_.page)
+        if (page.u8(page::kType) != kDataPage || page.u32(page::kOwner) != definition_.page)
             page.fail("overflow pointer leads to a page that is not a data page of table '" + toUtf8(name_) + "'");
         DataPage dataPage(page);
         const uint16_t slot = static_cast<uint16_t>(rowPointerSlot(pointer));
         RowLocation location{pageNumber, 0, 0};
         dataPage.rowBounds(slot, location.start, location.end);
-        if ((dataPage.slotFlags(slot) & (kSlotDeleted | kSlotOverflow)) != kSlotOverflow) return location;
+        if ((dataPage.slotFlags(slot) & (datapage::kSlotDeleted | datapage::kSlotOverflow)) != datapage::kSlotOverflow)
+            return location;
         pointer = dataPage.row(slot).u32(0);
     }
     throw StoreError("table '" + toUtf8(name_) + "': overflow pointers form a chain longer than " +

@@ -9,10 +9,6 @@
 namespace orvanta::store {
 namespace {
 
-constexpr size_t kHeaderSize = 63;
-constexpr size_t kRealIndexInfoSize = 12;
-constexpr size_t kColumnDescriptorSize = 25;
-constexpr size_t kContinuationHeaderSize = 8;
 
 // A tdef may run over several pages; the logical definition is the first page followed by
 // each continuation page less its 8-byte header. A chain that comes back to a page it has been
@@ -26,9 +22,9 @@ std::vector<uint8_t> gatherDefinition(const JetFile& file, uint32_t firstPage) {
             throw StoreError("table definition at page " + std::to_string(firstPage) +
                              " has a looping continuation chain (page " + std::to_string(page) + " comes twice)");
         ByteView bytes = file.pageOfType(page, kTableDefinitionPage, "a table definition page");
-        size_t skip = hops == 0 ? 0 : kContinuationHeaderSize;
+        size_t skip = hops == 0 ? 0 : tdef::kContinuationHeaderSize;
         buffer.insert(buffer.end(), bytes.data() + skip, bytes.data() + bytes.size());
-        page = bytes.u32(4);
+        page = bytes.u32(tdef::kNextPage);
     }
     return buffer;
 }
@@ -57,34 +53,34 @@ TableDef readTableDef(const JetFile& file, uint32_t page) {
 
     TableDef table;
     table.page = page;
-    table.rowCount = def.u32(16);
-    table.autoNumber = def.u32(20);
-    table.maxColumns = def.u16(41);
-    table.variableColumns = def.u16(43);
-    const uint16_t columnCount = def.u16(45);
-    const uint32_t realIndexCount = def.u32(51);
-    table.ownedPagesMap = def.u32(55);
-    table.freePagesMap = def.u32(59);
+    table.rowCount = def.u32(tdef::kRowCount);
+    table.autoNumber = def.u32(tdef::kAutoNumber);
+    table.maxColumns = def.u16(tdef::kMaxColumns);
+    table.variableColumns = def.u16(tdef::kVariableColumns);
+    const uint16_t columnCount = def.u16(tdef::kColumnCount);
+    const uint32_t realIndexCount = def.u32(tdef::kRealIndexCount);
+    table.ownedPagesMap = def.u32(tdef::kOwnedPagesMap);
+    table.freePagesMap = def.u32(tdef::kFreePagesMap);
 
-    if (realIndexCount > buffer.size() / kRealIndexInfoSize)
+    if (realIndexCount > buffer.size() / tdef::kRealIndexInfoSize)
         def.fail("table definition claims " + std::to_string(realIndexCount) + " indexes, more than it has room for");
-    size_t descriptor = kHeaderSize + kRealIndexInfoSize * realIndexCount;
-    size_t names = descriptor + kColumnDescriptorSize * columnCount;
+    size_t descriptor = tdef::kHeaderSize + tdef::kRealIndexInfoSize * realIndexCount;
+    size_t names = descriptor + column::kSize * columnCount;
     if (names > buffer.size())
         def.fail("table definition claims " + std::to_string(columnCount) + " columns, more than it has room for");
 
     table.columns.reserve(columnCount);
-    for (uint16_t i = 0; i < columnCount; ++i, descriptor += kColumnDescriptorSize) {
-        ByteView d = def.slice(descriptor, kColumnDescriptorSize);
+    for (uint16_t i = 0; i < columnCount; ++i, descriptor += column::kSize) {
+        ByteView d = def.slice(descriptor, column::kSize);
         Column c;
-        c.type = static_cast<ColumnType>(d.u8(0));
-        c.number = d.u16(5);
-        c.varIndex = d.u16(7);
-        c.precision = d.u8(11);
-        c.scale = d.u8(12);
-        c.flags = d.u8(15);
-        c.fixedOffset = d.u16(21);
-        c.length = d.u16(23);
+        c.type = static_cast<ColumnType>(d.u8(column::kType));
+        c.number = d.u16(column::kNumber);
+        c.varIndex = d.u16(column::kVarIndex);
+        c.precision = d.u8(column::kPrecision);
+        c.scale = d.u8(column::kScale);
+        c.flags = d.u8(column::kFlags);
+        c.fixedOffset = d.u16(column::kFixedOffset);
+        c.length = d.u16(column::kLength);
         const uint16_t nameLength = def.u16(names);
         c.name = decodeJetText(def.slice(names + 2, nameLength));
         names += 2 + nameLength;

@@ -9,7 +9,6 @@
 namespace orvanta::store {
 namespace {
 
-constexpr uint32_t kPagesPerBitmapPage = (kPageSize - 4) * 8;
 
 // A page the map claims but the file does not have is damage (a cut file, a bad start page),
 // not something to skip: skipping it would report part of a table as the whole.
@@ -32,29 +31,30 @@ void collectBits(ByteView bitmap, uint64_t firstPage, uint32_t pageCount, std::v
 std::vector<uint32_t> readUsageMap(const JetFile& file, uint32_t rowPointer) {
     ByteView row = rowAtPointer(file, rowPointer, "a usage map pointer");
     std::vector<uint32_t> pages;
-    switch (row.u8(0)) {
-        case 0: {
-            uint32_t start = row.u32(1);
-            collectBits(row.from(5), start, file.pageCount(), pages);
+    switch (row.u8(usagemap::kType)) {
+        case usagemap::kInline: {
+            const uint32_t start = row.u32(usagemap::kInlineStartPage);
+            collectBits(row.from(usagemap::kInlineBitmap), start, file.pageCount(), pages);
             break;
         }
-        case 1: {
-            const size_t count = (row.size() - 1) / 4;
+        case usagemap::kReference: {
+            const size_t count = (row.size() - usagemap::kReferencePages) / 4;
             std::vector<uint32_t> seen;
             for (size_t k = 0; k < count; ++k) {
-                uint32_t mapPage = row.u32(1 + 4 * k);
+                uint32_t mapPage = row.u32(usagemap::kReferencePages + 4 * k);
                 if (mapPage == 0) continue;
                 // Each bitmap page covers its own range of pages; one named twice is damage.
                 if (std::find(seen.begin(), seen.end(), mapPage) != seen.end())
                     row.fail("usage map names bitmap page " + std::to_string(mapPage) + " twice");
                 seen.push_back(mapPage);
                 ByteView bitmap = file.pageOfType(mapPage, kUsageBitmapPage, "a usage bitmap page");
-                collectBits(bitmap.from(4), static_cast<uint64_t>(k) * kPagesPerBitmapPage, file.pageCount(), pages);
+                collectBits(bitmap.from(usagemap::kBitmapPageHeader), static_cast<uint64_t>(k) * usagemap::kPagesPerBitmapPage,
+                            file.pageCount(), pages);
             }
             break;
         }
         default:
-            row.fail("usage map of unknown type " + std::to_string(row.u8(0)));
+            row.fail("usage map of unknown type " + std::to_string(row.u8(usagemap::kType)));
     }
     return pages;
 }

@@ -41,7 +41,7 @@ TEST_P(HeaderRefusal, NamesWhatWasFound) {
     std::vector<uint8_t> bytes = buildEntryDatabase(numberedEntries(3));
     for (size_t i = 0; i < c.bytes.size(); ++i) {
         uint8_t b = c.bytes[i];
-        if (c.maskedRegion) b ^= headerKeystream()[c.offset + i - kHeaderMaskStart];
+        if (c.maskedRegion) b ^= headerKeystream()[c.offset + i - header::kMaskStart];
         bytes[c.offset + i] = b;
     }
     try {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "the database is an ACE database of unknown version (version byte 0x01); only Jet 4"},
         HeaderCase{"NotJet", 4, {'N', 'o', 't', ' ', 'a', ' ', 'd', 'b'}, false,
                    "the database is not a Jet database: it lacks the \"Standard Jet DB\" signature"},
-        HeaderCase{"Encoded", kDatabaseKeyOffset, {0x12, 0x34, 0, 0}, true,
+        HeaderCase{"Encoded", header::kDatabaseKey, {0x12, 0x34, 0, 0}, true,
                    "the database is encoded (database key 13330), and encoded files are not read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
