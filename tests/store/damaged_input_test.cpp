@@ -5,7 +5,9 @@
 
 #include <random>
 
+#include "store/jet/byte_writer.h"
 #include "store/jet/database.h"
+#include "store/jet/layout.h"
 #include "store/jet/jet_text.h"
 #include "store/jet/store_error.h"
 #include "test_support.h"
@@ -112,10 +114,10 @@ TEST(DamagedInput, LoopingChainsRaiseNamingThePageAndRow) {
     std::vector<Entry> entries = {{1, u"链", std::u16string(5000, u'星')}};
     std::vector<uint8_t> bytes = buildEntryDatabase(entries);
     // The chain's first page is page 6 (long values come first); make its next pointer loop.
-    const size_t page = 6 * 4096;
-    const uint16_t rowStart = bytes[page + 14] | (bytes[page + 15] << 8);
-    const uint32_t self = (6u << 8) | 0;
-    for (int i = 0; i < 4; ++i) bytes[page + rowStart + i] = static_cast<uint8_t>(self >> (8 * i));
+    const uint32_t chainPage = 6;
+    const ByteWriter page(bytes.data() + chainPage * kPageSize, kPageSize, chainPage);
+    const uint16_t rowStart = page.view().u16(datapage::kHeaderSize);  // slot 0
+    page.u32(rowStart + longvalue::kChainNext, rowPointer(chainPage, 0));
     Database db = Database::fromBytes(bytes);
     auto table = db.table(u"data");
     auto rows = table->scan();

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "store/jet/byte_writer.h"
 #include "store/jet/data_page.h"
+#include "store/jet/layout.h"
 #include "store/jet/database.h"
 #include "store/jet/jet_text.h"
 #include "store/jet/row_reader.h"
@@ -15,20 +17,16 @@ namespace {
 
 constexpr uint32_t kCatalogDefinition = 2;
 constexpr uint32_t kEntryDefinition = 5;
-constexpr size_t kNextDefinitionPage = 4;  // a table definition page's continuation pointer
-constexpr size_t kDeclaredRowCount = 16;
 
-void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
+void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { ByteWriter(bytes).u32(at, value); }
 
 // Where a view of a file made from bytes lies in those bytes.
 size_t offsetIn(const JetFile& file, const ByteView& view) {
-    return static_cast<size_t>(view.page()) * 4096 + static_cast<size_t>(view.data() - file.page(view.page()).data());
+    return static_cast<size_t>(view.page()) * kPageSize + static_cast<size_t>(view.data() - file.page(view.page()).data());
 }
 
 std::vector<uint8_t> cut(const std::vector<uint8_t>& bytes, size_t pages) {
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(pages * 4096));
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(pages * kPageSize));
 }
 
 // Every entry's body made a chain of the file's whole size whose one row links back to itself.
@@ -42,12 +40,12 @@ std::vector<uint8_t> everyBodyLoops(std::vector<uint8_t> bytes) {
         const size_t at = offsetIn(*file, field);
         if (!loopRow) {
             // The first body's long-value row becomes a chain link whose next row is itself.
-            loopRow = field.u32(4);
+            loopRow = field.u32(longvalue::kPointer);
             const ByteView lvRow = rowAtPointer(*file, loopRow, "a long value");
-            put32(bytes, offsetIn(*file, lvRow), loopRow);
+            put32(bytes, offsetIn(*file, lvRow) + longvalue::kChainNext, loopRow);
         }
-        put32(bytes, at, static_cast<uint32_t>(bytes.size()));  // kind 0: a chain this long
-        put32(bytes, at + 4, loopRow);
+        put32(bytes, at + longvalue::kLengthWord, longvalue::kChain | static_cast<uint32_t>(bytes.size()));
+        put32(bytes, at + longvalue::kPointer, loopRow);
     }
     return bytes;
 }
@@ -56,7 +54,7 @@ std::vector<uint8_t> ownedMapStartsAt(std::vector<uint8_t> bytes, uint32_t start
     auto file = JetFile::fromBytes(bytes);
     const TableDef def = readTableDef(*file, kEntryDefinition);
     const ByteView map = rowAtPointer(*file, def.ownedPagesMap, "a usage map");
-    put32(bytes, offsetIn(*file, map) + 1, startPage);  // after the map type byte
+    put32(bytes, offsetIn(*file, map) + usagemap::kInlineStartPage, startPage);
     return bytes;
 }
 
@@ -81,18 +79,18 @@ std::vector<Entry> collectionLikeEntries() {
 
 std::vector<HostileCase> hostileCases() {
     const std::vector<uint8_t> good = buildEntryDatabase(collectionLikeEntries());
-    const size_t pages = good.size() / 4096;
+    const size_t pages = good.size() / kPageSize;
     const uint64_t gib = uint64_t(1) << 30;
     return {
         {"sound", good, 0, ""},
         {"sparse_2gib", good, 2 * gib, ""},
-        {"row_count_0xfffffe00", withWord(good, kEntryDefinition * 4096 + kDeclaredRowCount, 0xFFFFFE00u), 0, ""},
+        {"row_count_0xfffffe00", withWord(good, kEntryDefinition * kPageSize + tdef::kRowCount, 0xFFFFFE00u), 0, ""},
         {"every_body_a_looping_chain", everyBodyLoops(good), 0, "long value chain comes back to row"},
         {"table_definition_continues_to_itself_sparse_2gib",
-         withWord(good, kEntryDefinition * 4096 + kNextDefinitionPage, kEntryDefinition), 2 * gib,
+         withWord(good, kEntryDefinition * kPageSize + tdef::kNextPage, kEntryDefinition), 2 * gib,
          "looping continuation chain"},
         {"catalog_definition_continues_to_itself_sparse_60gib",
-         withWord(good, kCatalogDefinition * 4096 + kNextDefinitionPage, kCatalogDefinition), 60 * gib,
+         withWord(good, kCatalogDefinition * kPageSize + tdef::kNextPage, kCatalogDefinition), 60 * gib,
          "looping continuation chain"},
         {"cut_to_6_pages", cut(good, 6), 0, "past the end of the file"},
         {"cut_to_7_pages", cut(good, 7), 0, "past the end of the file"},

@@ -63,14 +63,15 @@ TEST(Writer, PacksAtMost255RowsPerPageWithExactFreeSpace) {
     auto bytes = buildEntryDatabase(rows(600));
     auto file = JetFile::fromBytes(bytes);
     size_t rowsSeen = 0;
-    for (uint32_t p = 6; p < file->pageCount(); ++p) {
+    const uint32_t entryDefinition = static_cast<uint32_t>(Database::fromBytes(bytes).table(u"data")->definition().page);
+    for (uint32_t p = 0; p < file->pageCount(); ++p) {
         ByteView page = file->page(p);
-        if (page.u8(0) != kDataPage || page.u32(4) != 5) continue;
+        if (page.u8(page::kType) != kDataPage || page.u32(page::kOwner) != entryDefinition) continue;
         DataPage data(page);
         ASSERT_LE(data.slotCount(), 255);
         uint16_t start, end;
         data.rowBounds(static_cast<uint16_t>(data.slotCount() - 1), start, end);
-        EXPECT_EQ(page.u16(2), start - (14 + 2 * data.slotCount())) << "page " << p;
+        EXPECT_EQ(page.u16(page::kFreeSpace), start - (datapage::kHeaderSize + 2 * data.slotCount())) << "page " << p;
         rowsSeen += data.slotCount();
     }
     EXPECT_EQ(rowsSeen, 600u);
@@ -85,10 +86,11 @@ TEST(Writer, BuildsAPrimaryKeyInKeyOrder) {
     std::vector<int32_t> keys;
     for (uint32_t p = 0; p < file->pageCount(); ++p) {
         ByteView page = file->page(p);
-        if (page.u8(0) != kIndexLeafPage || page.u32(12) != 0) continue;  // the first leaf
-        for (uint32_t leaf = p; leaf != 0; leaf = file->page(leaf).u32(16)) {
+        if (page.u8(page::kType) != kIndexLeafPage || page.u32(index::kPreviousPage) != 0) continue;  // the first leaf
+        for (uint32_t leaf = p; leaf != 0; leaf = file->page(leaf).u32(index::kNextPage)) {
             ByteView l = file->page(leaf);
-            for (size_t at = 0x1E0; at + 9 <= kPageSize - l.u16(2); at += 9) {
+            for (size_t at = index::kEntriesStart; at + index::kLeafEntrySize <= kPageSize - l.u16(page::kFreeSpace);
+                 at += index::kLeafEntrySize) {
                 ASSERT_EQ(l.u8(at), 0x7F);
                 uint32_t k = (uint32_t(l.u8(at + 1)) << 24) | (l.u8(at + 2) << 16) | (l.u8(at + 3) << 8) | l.u8(at + 4);
                 keys.push_back(static_cast<int32_t>(k ^ 0x80000000u));
