@@ -15,7 +15,7 @@
 #include "store/jet/jet_text.h"
 #include "store/jet/jet_writer.h"
 #include "store/query.h"
-#include "tsv_entries.h"
+#include "tools/make-collection/poems.h"
 
 using namespace orvanta::store;
 
@@ -28,7 +28,7 @@ std::string env(const char* name) {
 }
 
 const std::vector<Entry>& entries() {
-    static const std::vector<Entry> all = readTsvEntries(env("ORVANTA_BENCH_TSV"));
+    static const std::vector<Entry> all = orvanta::collection::entriesOf(orvanta::collection::readTsv(env("ORVANTA_BENCH_TSV")));
     return all;
 }
 

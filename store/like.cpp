@@ -1,15 +1,13 @@
 #include "store/like.h"
 
 #include "store/jet/case_folding.h"
+#include "store/jet/text_units.h"
 
 namespace orvanta::store {
 namespace {
 
 size_t codePointLength(std::u16string_view text, size_t at) {
-    char16_t u = text[at];
-    if (u >= 0xD800 && u < 0xDC00 && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000)
-        return 2;
-    return 1;
+    return startsSurrogatePair(text, at) ? 2 : 1;
 }
 
 }  // namespace

@@ -1,12 +1,8 @@
 #include "ui/data_source.h"
 
+#include "ui/text_conversion.h"
+
 using orvanta::store::Query;
-
-namespace {
-
-QString toQString(const std::u16string& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 DataSource::DataSource(Query& query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
     query_.SetListener([this](Query::Event e) { queryChanged(e); });

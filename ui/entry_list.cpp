@@ -1,12 +1,7 @@
 // The list of entries: Refresh shows them all, Search the ones whose title holds a keyword.
 #include "shell/message_box.h"
+#include "ui/text_conversion.h"
 #include "ui/unit1.h"
-
-namespace {
-
-std::u16string toU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())); }
-
-}  // namespace
 
 void TForm1::ReopenQuery(const std::u16string& statement, const std::optional<std::u16string>& parameter) {
     ADOQuery1.Close();

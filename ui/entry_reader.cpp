@@ -4,13 +4,8 @@
 #include <QWheelEvent>
 
 #include "shell/message_box.h"
+#include "ui/text_conversion.h"
 #include "ui/unit1.h"
-
-namespace {
-
-QString toQString(const std::u16string& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 QString TForm1::FormatEntryText(const QString& title, const QString& body) {
     QString text = "\"" + title + "\"" + QStringLiteral("的解释:") + "\r\n" + body;

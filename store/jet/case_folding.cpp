@@ -1,5 +1,7 @@
 #include "store/jet/case_folding.h"
 
+#include "store/jet/text_units.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -34,15 +36,13 @@ char32_t foldCase(char32_t c) {
 void foldCaseInto(std::u16string_view text, std::u16string& out) {
     out.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        char16_t u = text[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            char32_t f = foldCase(c) - 0x10000;
-            out[i] = static_cast<char16_t>(0xD800 + (f >> 10));
-            out[i + 1] = static_cast<char16_t>(0xDC00 + (f & 0x3FF));
+        if (startsSurrogatePair(text, i)) {
+            const char32_t folded = foldCase(combineSurrogates(text[i], text[i + 1]));
+            out[i] = highSurrogateOf(folded);
+            out[i + 1] = lowSurrogateOf(folded);
             ++i;
         } else {
-            out[i] = static_cast<char16_t>(foldCase(u));
+            out[i] = static_cast<char16_t>(foldCase(text[i]));
         }
     }
 }

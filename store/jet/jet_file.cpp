@@ -5,6 +5,7 @@
 #include "store/jet/jet_header.h"
 #include "store/jet/page_cache.h"
 #include "store/jet/read_only_file.h"
+#include "store/jet/text_units.h"
 
 namespace orvanta::store {
 namespace {
@@ -14,8 +15,7 @@ namespace {
 constexpr size_t kCachedPages = 1024;
 
 std::string hexByte(uint8_t b) {
-    static const char digits[] = "0123456789abcdef";
-    return std::string("0x") + digits[b >> 4] + digits[b & 15];
+    return std::string("0x") + kLowerHexDigits[b >> 4] + kLowerHexDigits[b & 15];
 }
 
 // What the version byte of a file with the Jet or ACE signature says it is, with its article.

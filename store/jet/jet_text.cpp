@@ -1,5 +1,7 @@
 #include "store/jet/jet_text.h"
 
+#include "store/jet/text_units.h"
+
 #include <bit>
 #include <cstring>
 
@@ -84,10 +86,10 @@ std::string toUtf8(std::u16string_view text) {
     out.reserve(text.size() * 3);
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (startsSurrogatePair(text, i)) {
+            c = combineSurrogates(text[i], text[i + 1]);
             ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
+        } else if (isSurrogate(c)) {
             c = 0xFFFD;  // a lone surrogate has no UTF-8 form
         }
         if (c < 0x80) {
@@ -142,15 +144,14 @@ std::u16string fromUtf8(std::string_view text) {
             else c = (c << 6) | (p[i + k] & 0x3F);
         }
         static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+        if (!ok || c < kMin[len] || c > 0x10FFFF || isSurrogate(c)) {
             out.push_back(0xFFFD);
             ++i;
             continue;
         }
         if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            out.push_back(highSurrogateOf(c));
+            out.push_back(lowSurrogateOf(c));
         } else {
             out.push_back(static_cast<char16_t>(c));
         }

@@ -5,11 +5,11 @@
 
 #include "store/jet/jet_text.h"
 #include "store/jet/long_value.h"
+#include "store/jet/text_units.h"
 
 namespace orvanta::store {
 namespace {
 
-std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Exact decimal text of an unsigned magnitude held in 32-bit limbs, least significant first.
 std::string decimalText(std::vector<uint32_t> limbs, int scale, bool negative) {
@@ -122,17 +122,17 @@ Value RowReader::value(const JetFile& file, const Column& column) const {
             int64_t raw = static_cast<int64_t>(b.u64(0));
             uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
             v.kind = Value::Kind::Decimal;
-            v.text = ascii(decimalText({static_cast<uint32_t>(magnitude), static_cast<uint32_t>(magnitude >> 32)}, 4, raw < 0));
+            v.text = asciiToUtf16(decimalText({static_cast<uint32_t>(magnitude), static_cast<uint32_t>(magnitude >> 32)}, 4, raw < 0));
             break;
         }
         case ColumnType::Numeric: {
             // Sign byte, then four 32-bit words, most significant word first.
             std::vector<uint32_t> limbs = {b.u32(13), b.u32(9), b.u32(5), b.u32(1)};
             v.kind = Value::Kind::Decimal;
-            v.text = ascii(decimalText(limbs, column.scale, b.u8(0) & 0x80));
+            v.text = asciiToUtf16(decimalText(limbs, column.scale, b.u8(0) & 0x80));
             break;
         }
-        case ColumnType::Guid: v.kind = Value::Kind::Guid; v.text = ascii(guidText(b)); break;
+        case ColumnType::Guid: v.kind = Value::Kind::Guid; v.text = asciiToUtf16(guidText(b)); break;
         case ColumnType::Text: v.kind = Value::Kind::Text; v.text = decodeJetText(b); break;
         case ColumnType::Memo: {
             std::vector<uint8_t> scratch;

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "store/jet/jet_text.h"
+#include "store/jet/text_units.h"
 
 namespace orvanta::store {
 namespace {
 
-std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 std::string formatDateTime(double days) {
     // Split into whole days and seconds of the day; dates before 1899-12-30 count the time
@@ -56,14 +56,14 @@ std::u16string displayText(const Value& value) {
     switch (value.kind) {
         case Value::Kind::Null: return {};
         case Value::Kind::Boolean: return value.integer ? u"True" : u"False";
-        case Value::Kind::Integer: return ascii(std::to_string(value.integer));
-        case Value::Kind::Real: return ascii(formatDouble(value.real));
-        case Value::Kind::DateTime: return ascii(formatDateTime(value.real));
+        case Value::Kind::Integer: return asciiToUtf16(std::to_string(value.integer));
+        case Value::Kind::Real: return asciiToUtf16(formatDouble(value.real));
+        case Value::Kind::DateTime: return asciiToUtf16(formatDateTime(value.real));
         case Value::Kind::Decimal:
         case Value::Kind::Guid:
         case Value::Kind::Text: return value.text;
         case Value::Kind::Binary: {
-            static const char digits[] = "0123456789ABCDEF";
+            const char* const digits = kUpperHexDigits;
             std::u16string hex;
             hex.reserve(value.bytes.size() * 2);
             for (uint8_t b : value.bytes) {

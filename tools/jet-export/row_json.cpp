@@ -8,6 +8,7 @@
 #include "store/jet/jet_text.h"
 #include "store/jet/long_value.h"
 #include "store/jet/row_reader.h"
+#include "store/jet/text_units.h"
 
 using namespace orvanta::store;
 
@@ -18,7 +19,7 @@ namespace {
 // unitAt(i) gives UTF-16 code unit i of n.
 template <typename UnitAt>
 void appendJsonUnits(TextOutput& out, size_t n, UnitAt unitAt) {
-    static const char digits[] = "0123456789abcdef";
+    const char* const digits = kLowerHexDigits;
     // At most six bytes per code unit (a \u escape), plus the quotes.
     char* p = out.room(6 * n + 2);
     *p++ = '"';
@@ -57,10 +58,10 @@ void appendJsonUnits(TextOutput& out, size_t n, UnitAt unitAt) {
             }
             continue;
         }
-        if (c >= 0xD800 && c < 0xE000) {
+        if (isSurrogate(c)) {
             const uint32_t next = i + 1 < n ? unitAt(i + 1) : 0;
-            if (c < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            if (isHighSurrogate(c) && isLowSurrogate(next)) {
+                c = combineSurrogates(c, next);
                 ++i;
             } else {
                 *p++ = '\\';
@@ -143,7 +144,7 @@ void appendJsonValue(TextOutput& out, const Value& v) {
         case Value::Kind::Guid:
         case Value::Kind::Text: appendJsonUnitsOf(out, v.text); break;
         case Value::Kind::Binary: {
-            static const char digits[] = "0123456789abcdef";
+            const char* const digits = kLowerHexDigits;
             out.append("{\"hex\":\"");
             char* p = out.room(2 * v.bytes.size());
             for (uint8_t b : v.bytes) {
