@@ -8,7 +8,6 @@
 #include <QTableView>
 
 #include "shell/orvanta_application.h"
-#include "orvanta_settings.h"
 
 TForm1* Form1 = nullptr;
 
@@ -66,14 +65,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     searchkeyword->installEventFilter(this);  // single and double clicks clear it
 
-    connect(Image1, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_OFFICIAL_SITE_URL), QStringLiteral("Orvanta")); });
-    connect(Label3, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_OFFICIAL_SITE_URL), QStringLiteral("Orvanta")); });
-    connect(Label9, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_OFFICIAL_SITE_URL), QStringLiteral("Orvanta")); });
-    connect(Label5, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_SUPPORT_SITE_URL), QStringLiteral("Orvanta")); });
-    connect(Label8, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_SUPPORT_SITE_URL), QStringLiteral("Marrowby")); });
-    connect(Button_Updata, &QPushButton::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_SUPPORT_SITE_URL), QStringLiteral("Pelquin")); });
-    connect(Label6, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_THIRD_SITE_URL), QStringLiteral("Orvanta")); });
-    connect(Label7, &ClickLabel::clicked, this, [this] { OpenSite(QStringLiteral(ORVANTA_FOURTH_SITE_URL), QStringLiteral("Orvanta")); });
+    ConnectPublisherLinks();
 
     SkinData1 = new SkinData(this);
     SkinData1->Apply(this);

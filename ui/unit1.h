@@ -64,6 +64,7 @@ private:
     void SyncGridToQuery(int row);
 
     // Publisher links
+    void ConnectPublisherLinks();
     void OpenSite(const QString& rootAddress, const QString& tag);
 
     orvanta::store::Connection ADOConnection1;
