@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_main.h"
 #include "store/jet/database.h"
-#include "fuzz_file.h"
-#include "fuzz_main.h"
-#include "tools/jet-export/row_json.h"
 #include "store/jet/store_error.h"
+#include "tools/jet-export/row_json.h"
 
 namespace {
 

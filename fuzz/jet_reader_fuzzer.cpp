@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_main.h"
 #include "store/jet/database.h"
-#include "fuzz_main.h"
-#include "tools/jet-export/row_json.h"
 #include "store/jet/store_error.h"
+#include "tools/jet-export/row_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

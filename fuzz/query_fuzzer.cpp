@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_main.h"
 #include "store/connection.h"
-#include "fuzz_file.h"
-#include "fuzz_main.h"
-#include "store/query.h"
 #include "store/jet/store_error.h"
+#include "store/query.h"
 
 using namespace orvanta::store;
 
