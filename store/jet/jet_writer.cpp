@@ -374,8 +374,8 @@ void writeHeader(PageFile& file, double creationDate) {
     const auto& stream = headerKeystream();
     const ByteWriter masked = p.slice(header::kMaskStart, header::kMaskLength);
     for (size_t i = 0; i < header::kMaskLength; ++i) masked.u8(i, masked.data()[i] ^ stream[i]);
-    p.u32(0x98, 0x0654);
-    p.bytes(0x9C, "4.0", 4);
+    p.u32(header::kEngineMark, 0x0654);
+    p.bytes(header::kEngineVersion, "4.0", 4);
 }
 
 std::vector<uint8_t> le32(uint32_t v) {

@@ -48,6 +48,8 @@ inline constexpr size_t kDatabaseKey = 0x3E;
 inline constexpr size_t kPasswordMask = 0x42;  // ten 32-bit words
 inline constexpr size_t kSortOrder = 0x6E;
 inline constexpr size_t kCreationDate = 0x72;  // an 8-byte OLE date
+inline constexpr size_t kEngineMark = 0x98;    // 0x0654 in files Jet writes; no reader needs it
+inline constexpr size_t kEngineVersion = 0x9C; // "4.0", zero-terminated
 }  // namespace header
 
 // A table definition (tdef), possibly continued over several pages.
