@@ -4,7 +4,9 @@
 // Any failure ends the program with one line on standard error and a non-zero exit.
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "store/jet/database.h"
 #include "store/jet/jet_text.h"
@@ -13,6 +15,14 @@
 #if defined(__linux__)
 #include <fcntl.h>
 #include <unistd.h>
+#endif
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 using namespace orvanta::store;
@@ -29,20 +39,40 @@ void widenPipe(std::FILE* stream) {
 #endif
 }
 
+// The command line as UTF-8. Windows hands a program its arguments in the ANSI code page, where
+// a Chinese table name may not survive: there they are taken from the UTF-16 command line.
+std::vector<std::string> arguments(int argc, char** argv) {
+#if defined(_WIN32)
+    (void)argv;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; wide && i < count; ++i)
+        args.push_back(toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide[i]), std::wcslen(wide[i]))));
+    LocalFree(wide);
+    if (static_cast<int>(args.size()) == argc) return args;
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);  // the output is UTF-8 with \n line ends, byte for byte
+#endif
+    const std::vector<std::string> args = arguments(argc, argv);
+    if (args.size() != 2 && args.size() != 3) {
         std::fprintf(stderr, "usage: jet-export FILE [TABLE]\n");
         return 2;
     }
     try {
-        Database db = Database::open(argv[1]);
+        Database db = Database::open(args[1]);
         TextOutput out([](const char* data, size_t size) { std::fwrite(data, 1, size, stdout); });
-        if (argc == 2) {
+        if (args.size() == 2) {
             for (const auto& name : db.tableNames()) out.append(toUtf8(name) + "\n");
         } else {
-            auto table = db.table(fromUtf8(argv[2]));
+            auto table = db.table(fromUtf8(args[2]));
             widenPipe(stdout);
             RowJsonWriter writer(*table);
             for (const RowLocation& row : table->scan()) {
