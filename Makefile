@@ -14,7 +14,7 @@ NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot clean
+.PHONY: all deps build run test test-asan test-windows-store windows-deps bench fuzz screenshot clean
 
 all: build
 
@@ -35,7 +35,7 @@ build: deps
 run: build
 	$(BUILD)/app/orvanta
 
-test: build $(ORACLE_MODULES) test-asan
+test: build $(ORACLE_MODULES) test-asan test-windows-store
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The store, its tools and the saved fuzz inputs under AddressSanitizer and UBSan.
@@ -43,6 +43,32 @@ test-asan: deps $(ORACLE_MODULES)
 	cmake -S . -B $(ASAN_BUILD) -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Windows: Debian's mingw-w64 (posix threads) for 64- and 32-bit, and 64-bit Wine to run what is
+# built. Never Wine's 32-bit part (wine32): it cannot run here and damages the 64-bit Wine.
+WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest
+WIN_STORE_BUILD ?= build-win64-store
+
+windows-deps:
+	@missing=$$(for p in $(WINDOWS_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+# The store and its tools cross-built for 64-bit Windows: the store tests run under Wine, and
+# jet-export.exe must give the native export byte for byte.
+test-windows-store: build windows-deps
+	gtest=$$(scripts/build-gtest-windows x86_64) && \
+	cmake -S . -B $(WIN_STORE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_GUI=OFF -DGTest_DIR=$$gtest/lib/cmake/GTest \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
+	. scripts/wine-env && cmake --build $(WIN_STORE_BUILD) -j$(JOBS)
+	. scripts/wine-env && cd $(WIN_STORE_BUILD) && ctest --output-on-failure -j$(JOBS)
+	$(BUILD)/tests/write-test-databases $(WIN_STORE_BUILD)/compared
+	scripts/compare-windows-export $(BUILD)/tools/jet-export $(WIN_STORE_BUILD)/tools/jet-export.exe \
+	  $(WIN_STORE_BUILD)/compared $$(ls -d ../shared/fixtures/jet4 2>/dev/null)
 
 BENCH_PACKAGES := opencc libsqlite3-dev time
 
@@ -62,4 +88,4 @@ screenshot: build
 	scripts/screenshot screenshot.png $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WIN_STORE_BUILD)

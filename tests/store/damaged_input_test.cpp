@@ -84,7 +84,8 @@ TEST(DamagedInput, TruncationsThatLoseTheCatalogOrPartOfAPageRaise) {
                 readEverything(std::move(bytes));
                 ADD_FAILURE() << name << " cut to " << cut << " bytes read without an error";
             } catch (const StoreError& e) {
-                EXPECT_THAT(e.what(), ::testing::ContainsRegex("page|too short|4096-byte pages")) << name << " cut to " << cut;
+                EXPECT_THAT(e.what(), ::testing::AnyOf(::testing::HasSubstr("page"), ::testing::HasSubstr("too short")))
+                    << name << " cut to " << cut;
             }
         }
     }

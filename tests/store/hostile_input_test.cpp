@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <optional>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include "store/jet/database.h"
 #include "hostile_files.h"
@@ -69,6 +71,7 @@ TEST_P(HostileFile, ReadsWhollyOrRaisesAtTheCostOfItsRealPages) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(hostileCases()),
                          [](const auto& info) { return info.param.name; });
 
+#if !defined(_WIN32)
 TEST(HostileFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     const auto path = temporaryFolder("orvanta-hostile-") + "/fifo.mdb";
     std::filesystem::remove(path);
@@ -79,9 +82,11 @@ TEST(HostileFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     } catch (const StoreError& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("is not a regular file"));
     }
-    EXPECT_THROW(Database::open(temporaryFolder("orvanta-hostile-")), StoreError);  // a folder
     std::filesystem::remove(path);
 }
+#endif
+
+TEST(HostileFile, AFolderIsRefused) { EXPECT_THROW(Database::open(temporaryFolder("orvanta-hostile-")), StoreError); }
 
 // A file cut short while it is open: the reads that reach the missing pages fail with the
 // store's error; nothing dies of a signal.
