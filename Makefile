@@ -14,7 +14,7 @@ NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
 
-.PHONY: all deps build run test test-asan test-windows-store windows-deps bench fuzz screenshot clean
+.PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test bench fuzz screenshot clean
 
 all: build
 
@@ -70,6 +70,27 @@ test-windows-store: build windows-deps
 	scripts/compare-windows-export $(BUILD)/tools/jet-export $(WIN_STORE_BUILD)/tools/jet-export.exe \
 	  $(WIN_STORE_BUILD)/compared $$(ls -d ../shared/fixtures/jet4 2>/dev/null)
 
+# orvanta.exe: Qt for Windows is built once from Debian's source into a cache (about 50 minutes
+# on two cores the first time; scripts/build-qt-windows), then the program is cross-built with it.
+# The store and tools are also built for 32-bit Windows, so nothing assumes 64 bits.
+QT_WINDOWS ?= $(HOME)/.cache/orvanta/qt6-win64
+WIN_BUILD ?= build-win64
+WIN32_STORE_BUILD ?= build-win32-store
+
+windows: build windows-deps
+	ORVANTA_QT_WINDOWS=$(QT_WINDOWS) scripts/build-qt-windows
+	$(QT_WINDOWS)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DORVANTA_HOST_TOOLS=$(abspath $(BUILD))/tools -DBUILD_TESTING=OFF
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+	cmake -S . -B $(WIN32_STORE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_GUI=OFF -DBUILD_TESTING=OFF
+	cmake --build $(WIN32_STORE_BUILD) -j$(JOBS) --target jet-export make-collection
+	@ls -l $(WIN_BUILD)/orvanta.exe $(WIN32_STORE_BUILD)/tools/*.exe
+
+# orvanta.exe under Wine in Xvfb as a user would use it, and the store under Wine.
+windows-test: windows test-windows-store
+	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
+
 BENCH_PACKAGES := opencc libsqlite3-dev time
 
 bench: deps
@@ -88,4 +109,4 @@ screenshot: build
 	scripts/screenshot screenshot.png $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WIN_STORE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WIN_STORE_BUILD) $(WIN_BUILD) $(WIN32_STORE_BUILD)

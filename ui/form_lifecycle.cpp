@@ -2,11 +2,17 @@
 // the first fill of the list and the wheel hook.
 #include <QCoreApplication>
 #include <QDir>
-#include <cstdio>
-#include <exception>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
+#include <exception>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+
+#include <shlobj.h>
+#endif
 
 #include "shell/message_box.h"
 #include "shell/res.h"
@@ -25,9 +31,21 @@ void deleteWorkingCopy(const QString& path) {
 
 }  // namespace
 
-// The working copy lives in the user's own data folder, created with owner-only rights, not
-// in a shared folder where another user could read, swap or redirect it.
+// The working copy lives in the user's own data folder, not in a shared folder where another
+// user could read, swap or redirect it: on Windows the local application data folder (private to
+// the user by its default rights) + "\\Orvanta", elsewhere the XDG data folder of the
+// application, created with owner-only rights.
 QString TForm1::GetSpecialFolderPath() {
+#if defined(Q_OS_WIN)
+    wchar_t path[MAX_PATH] = {};
+    PIDLIST_ABSOLUTE list = nullptr;
+    const bool found = SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_LOCAL_APPDATA, &list)) && SHGetPathFromIDListW(list, path);
+    CoTaskMemFree(list);
+    if (!found) throw orvanta::ShellError("the local application data folder cannot be found");
+    const QString folder = QString::fromWCharArray(path) + QStringLiteral("\\Orvanta");
+    QDir().mkpath(folder);
+    return folder;
+#else
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
     // wherever the program was started from. The default folder is used instead.
@@ -37,6 +55,7 @@ QString TForm1::GetSpecialFolderPath() {
     if (QDir().mkpath(folder))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return QDir::toNativeSeparators(folder);
+#endif
 }
 
 QString TForm1::WorkingCopyPath() { return GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName; }
