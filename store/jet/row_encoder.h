@@ -21,6 +21,9 @@ struct ColumnSpec {
     uint16_t number = 0;
     uint16_t varIndex = 0;
     uint16_t fixedOffset = 0;
+    uint16_t fixedSize = 0;  // bytes in the fixed area; 0 for variable columns
+
+    bool isFixed() const { return flags & kColumnFixedLength; }
 };
 
 // Columns in order with their places in a row: fixed columns packed in the fixed area, the
@@ -29,6 +32,8 @@ struct TableLayout {
     std::vector<ColumnSpec> columns;
     uint16_t fixedSize = 0;
     uint16_t variableCount = 0;
+    std::vector<uint16_t> variableColumns;  // column index for each variable-offset slot
+    size_t overhead = 0;                    // the bytes of a row besides its variable data
 };
 
 TableLayout layoutColumns(std::vector<ColumnSpec> columns);
