@@ -44,6 +44,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ADOQuery1.SetConnection(&ADOConnection1);
     DBGrid1->setModel(DataSource1);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setMinimumSectionSize(18);  // Windows styles would raise it to the font height
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->verticalHeader()->setFixedWidth(12);
     DBGrid1->horizontalHeader()->setDefaultSectionSize(64);
