@@ -22,11 +22,26 @@
 #include <functional>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "shell/message_box.h"
 #include "shell/orvanta_application.h"
 #include "ui/unit1.h"
 
 namespace {
+
+#if defined(_WIN32)
+// Milliseconds from the creation of this process, as Windows recorded it, until now.
+double msSinceProcessStart() {
+    FILETIME created, exited, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimePreciseAsFileTime(&now);
+    auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return (ticks(now) - ticks(created)) / 1e4;  // 100-ns units
+}
+#endif
 
 long peakRssKb() {
     QFile status("/proc/self/status");
@@ -110,6 +125,9 @@ int main(int argc, char** argv) {
     window->show();
     QTimer::singleShot(0, [&] {
         // Shown, list filled, status set: the moment start-up ends (CLOCK_MONOTONIC, as bench/run reads it).
+#if defined(_WIN32)
+        std::printf("started_to_shown_ms %.3f\n", msSinceProcessStart());
+#endif
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("shown_monotonic_ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
