@@ -79,16 +79,23 @@ WIN32_STORE_BUILD ?= build-win32-store
 
 windows: build windows-deps
 	ORVANTA_QT_WINDOWS=$(QT_WINDOWS) scripts/build-qt-windows
-	$(QT_WINDOWS)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DORVANTA_HOST_TOOLS=$(abspath $(BUILD))/tools -DBUILD_TESTING=OFF
-	cmake --build $(WIN_BUILD) -j$(JOBS)
+	gtest=$$(scripts/build-gtest-windows x86_64) && \
+	$(QT_WINDOWS)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=ON \
+	  -DORVANTA_HOST_TOOLS=$(abspath $(BUILD))/tools -DGTest_DIR=$$gtest/lib/cmake/GTest
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target orvanta window_bench window_bench_shipped \
+	  window_lifecycle_tests window_behaviour_tests
 	cmake -S . -B $(WIN32_STORE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_GUI=OFF -DBUILD_TESTING=OFF
 	cmake --build $(WIN32_STORE_BUILD) -j$(JOBS) --target jet-export make-collection
 	@ls -l $(WIN_BUILD)/orvanta.exe $(WIN32_STORE_BUILD)/tools/*.exe
 
-# orvanta.exe under Wine in Xvfb as a user would use it, and the store under Wine.
+# orvanta.exe under Wine in Xvfb as a user would use it; the window tests under Wine on Qt's
+# offscreen platform; the store under Wine.
+WINDOW_TESTS := window_lifecycle_tests window_behaviour_tests
 windows-test: windows test-windows-store
+	. scripts/wine-env && cd $(WIN_BUILD) && for t in $(WINDOW_TESTS); do \
+	  QT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \
+	  grep '^Totals' $$t.txt; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
 
 BENCH_PACKAGES := opencc libsqlite3-dev time

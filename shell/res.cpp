@@ -55,11 +55,10 @@ void replaceFile(const QString& from, const QString& to) {
 
 }  // namespace
 
-void ExtractResourceToFile(const QString& resourceName, const QString& resourceType, const QString& fileName) {
+QByteArray ResourceBytes(const QString& resourceName, const QString& resourceType) {
 #if defined(Q_OS_WIN)
-    const QByteArray data = moduleResource(resourceName, resourceType);
+    return moduleResource(resourceName, resourceType);
 #else
-    // Resources live at ":/TYPE/NAME" in Qt's resource system.
     const QString typeFolder = findEntry(":", resourceType);
     const QString path = typeFolder.isEmpty() ? QString() : findEntry(typeFolder, resourceName);
     QResource resource(path);
@@ -67,10 +66,14 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
         throw ShellError("resource " + resourceName.toStdString() + " of type " + resourceType.toStdString() + " not found");
     // Stored uncompressed, the resource is one block of mapped memory, which the kernel can copy
     // from the file behind it.
-    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-                                : resource.uncompressedData();
+    return resource.compressionAlgorithm() == QResource::NoCompression
+               ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+               : resource.uncompressedData();
 #endif
+}
+
+void ExtractResourceToFile(const QString& resourceName, const QString& resourceType, const QString& fileName) {
+    const QByteArray data = ResourceBytes(resourceName, resourceType);
 
     const QFileInfo target(fileName);
     if (target.isSymLink() || (target.exists() && !target.isFile()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,11 @@ class ShellError : public std::runtime_error {
 public:
     explicit ShellError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The bytes of the resource resourceName of type resourceType, both found with letter case
+// ignored: a module resource on Windows, a Qt resource at ":/TYPE/NAME" elsewhere. The bytes are
+// not copied where they lie in memory as they are. Throws ShellError when there is none.
+QByteArray ResourceBytes(const QString& resourceName, const QString& resourceType);
 
 // Writes the resource resourceName of type resourceType, both found with letter case ignored,
 // to fileName byte for byte, creating or replacing it. Refuses to write through anything but a

@@ -65,7 +65,9 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), collectionBytes());
         copy.close();
+#if !defined(Q_OS_WIN)  // on Windows the folder has the user profile's own rights
         QVERIFY(!(QFile::permissions(folder.appFolder()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
+#endif
         if (way == 0) {
             QTest::mouseClick(child<QPushButton>(form, "Button_Close"), Qt::LeftButton);
         } else {
@@ -100,6 +102,8 @@ private slots:
         QVERIFY(capture.messages.isEmpty());
     }
 
+#if !defined(Q_OS_WIN)
+    // On Windows, making a symbolic link needs a right ordinary users lack; Linux only.
     void plantedLinkIsNotFollowed() {
         TestDataFolder folder;
         QDir().mkpath(folder.appFolder());
@@ -119,7 +123,11 @@ private slots:
         QCOMPARE(t.readAll(), QByteArray("precious"));
         QVERIFY(QFileInfo(folder.workingCopy()).isSymLink());  // neither followed nor removed
     }
+#endif
 
+#if !defined(Q_OS_WIN)
+    // Both failures are made through Linux's means: the data folder moved by XDG_DATA_HOME, the
+    // collection unregistered from Qt's resources. A module resource cannot be taken away.
     void failedStartShowsOneMessageAndAnEmptyWindow_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("cause");
@@ -147,7 +155,9 @@ private slots:
         }
         if (failure == "resource") Q_INIT_RESOURCE(collection);
     }
+#endif
 
+#if !defined(Q_OS_WIN)
     // XDG base directories: a relative XDG_DATA_HOME is ignored, not taken from the current folder.
     void relativeDataHomeIsIgnored() {
         QTemporaryDir home, current;
@@ -168,6 +178,7 @@ private slots:
         qputenv("XDG_DATA_HOME", oldData);
         QVERIFY(capture.messages.isEmpty());
     }
+#endif
 
     // The working copy cut short under the running window: reading it fails with the store's
     // message in the default handler's box, and the program goes on.
@@ -245,6 +256,7 @@ private slots:
         QVERIFY(raised);
     }
 
+#if !defined(Q_OS_WIN)
     void kernelCopyRunsForAMappedFileAndTheFallbackGivesTheSameBytes() {
         const QByteArray bytes = collectionBytes();
         // Heap memory has no file behind it: nothing is written and the caller writes itself.
@@ -283,6 +295,7 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), bytes);
     }
+#endif
 
     void layoutMatchesTheDesign_data() {
         QTest::addColumn<QString>("name");

@@ -5,7 +5,31 @@
 #include <QResource>
 #include <QStandardPaths>
 #include <cstdio>
+
+#include "shell/res.h"
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
+
+#include <shlobj.h>
+#else
 #include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(Q_OS_WIN)
+int duplicate(int fd) { return _dup(fd); }
+int duplicateTo(int fd, int to) { return _dup2(fd, to); }
+int closeDescriptor(int fd) { return _close(fd); }
+#else
+int duplicate(int fd) { return dup(fd); }
+int duplicateTo(int fd, int to) { return dup2(fd, to); }
+int closeDescriptor(int fd) { return close(fd); }
+#endif
+
+}  // namespace
 
 MessageCapture::MessageCapture() {
     previous_ = orvanta::SetMessageHandler([this](const QString& text) { messages << text; });
@@ -13,9 +37,23 @@ MessageCapture::MessageCapture() {
 
 MessageCapture::~MessageCapture() { orvanta::SetMessageHandler(previous_); }
 
-TestDataFolder::TestDataFolder() { qputenv("XDG_DATA_HOME", dir_.path().toUtf8()); }
+// On Windows the program's folder is the user's local application data folder, which cannot be
+// moved for a test: the tests use it as it is (under Wine, inside the Wine prefix).
+TestDataFolder::TestDataFolder() {
+#if !defined(Q_OS_WIN)
+    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+#endif
+}
 
-QString TestDataFolder::appFolder() const { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+QString TestDataFolder::appFolder() const {
+#if defined(Q_OS_WIN)
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path);
+    return QDir::fromNativeSeparators(QString::fromWCharArray(path)) + "/Orvanta";
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#endif
+}
 
 void TestDataFolder::blockWithFile() {
     QFile blocker(dir_.path() + "/blocker");
@@ -28,14 +66,14 @@ void TestDataFolder::blockWithFile() {
 StandardErrorCapture::StandardErrorCapture() {
     file_.open();
     std::fflush(stderr);
-    saved_ = dup(2);
-    dup2(file_.handle(), 2);
+    saved_ = duplicate(2);
+    duplicateTo(file_.handle(), 2);
 }
 
 StandardErrorCapture::~StandardErrorCapture() {
     std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
+    duplicateTo(saved_, 2);
+    closeDescriptor(saved_);
 }
 
 QString StandardErrorCapture::text() {
@@ -47,7 +85,6 @@ QString StandardErrorCapture::text() {
 QString statusText(QWidget* form) { return child<QLabel>(form, "StatusPanel0")->text(); }
 
 QByteArray collectionBytes() {
-    QFile f(":/MDB/_");
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    const QByteArray bytes = orvanta::ResourceBytes("_", "MDB");
+    return QByteArray(bytes.constData(), bytes.size());
 }
