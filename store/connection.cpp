@@ -5,6 +5,7 @@
 #include "store/jet/case_folding.h"
 #include "store/jet/jet_text.h"
 #include "store/query.h"
+#include "store/text_folding.h"
 
 namespace orvanta::store {
 namespace {
@@ -107,7 +108,7 @@ const TableSnapshot::FoldedColumn& TableSnapshot::foldedColumn(size_t column) co
     std::u16string scratch;
     for (const RowLocation& row : rows) {
         f.starts.push_back(static_cast<uint32_t>(f.text.size()));
-        foldCaseInto(table->text(row, column), scratch);
+        foldForMatchingInto(table->text(row, column), scratch);
         f.text += scratch;
     }
     f.starts.push_back(static_cast<uint32_t>(f.text.size()));

@@ -1,6 +1,6 @@
 #include "store/like.h"
 
-#include "store/jet/case_folding.h"
+#include "store/text_folding.h"
 #include "store/jet/text_units.h"
 
 namespace orvanta::store {
@@ -13,7 +13,7 @@ size_t codePointLength(std::u16string_view text, size_t at) {
 }  // namespace
 
 LikePattern::LikePattern(std::u16string_view pattern) {
-    units_ = foldCase(pattern);
+    units_ = foldForMatching(pattern);
     kinds_.reserve(units_.size());
     // Runs of "%" behave as one; collapsing them keeps the matcher's backtracking short.
     std::u16string collapsed;
@@ -45,7 +45,7 @@ LikePattern::LikePattern(std::u16string_view pattern) {
 
 bool LikePattern::matches(std::u16string_view text) const {
     if (shape_ == Shape::MatchAll) return true;
-    return matchesFolded(foldCase(text));
+    return matchesFolded(foldForMatching(text));
 }
 
 bool LikePattern::matchesFolded(std::u16string_view text) const {

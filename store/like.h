@@ -14,7 +14,7 @@ public:
     explicit LikePattern(std::u16string_view pattern);
 
     bool matches(std::u16string_view text) const;
-    // For text already passed through foldCase, as a cached column is.
+    // For text already passed through foldForMatching, as a cached column is.
     bool matchesFolded(std::u16string_view foldedText) const;
 
 private:

@@ -253,3 +253,46 @@ TEST(Connection, QueriesOutliveOrPrecedeTheirConnection) {
 }
 
 }  // namespace
+
+// The title search folds letter case, full-width forms and traditional characters on both sides,
+// one character to one character; the titles come back as stored.
+TEST(TitleSearchFolding, FindsWhatReadersType) {
+    const std::vector<Entry> entries = {
+        {1, u"黄鹤楼", u"b"},      {2, u"送孟浩然之广陵", u"b"}, {3, u"ABC歌", u"b"},
+        {4, u"发型与头髮", u"b"},  {5, u"静夜思", u"b"},         {6, u"春 晓", u"b"},
+        {7, u"𠀋字诗", u"b"},      {8, u"１２３首", u"b"},
+    };
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "folding.mdb")));
+    Query query(&connection);
+    const struct {
+        const char* name;
+        std::u16string keyword;
+        std::vector<std::u16string> titles;
+    } cases[] = {
+        {"traditional for simplified", u"黃鶴樓", {u"黄鹤楼"}},
+        {"simplified and traditional mixed", u"黄鶴", {u"黄鹤楼"}},
+        {"full-width Latin letters", u"ＡＢＣ", {u"ABC歌"}},
+        {"full-width and letter case", u"ａbＣ", {u"ABC歌"}},
+        {"full-width digits in the title", u"123", {u"１２３首"}},
+        {"ideographic space for a blank", u"春\u3000晓", {u"春 晓"}},
+        {"both variants in a title fold alike", u"發", {u"发型与头髮"}},
+        {"underscore next to a folded character", u"黃_樓", {u"黄鹤楼"}},
+        {"underscore is one character after folding", u"鶴_", {u"黄鹤楼"}},
+        {"character outside the table", u"静", {u"静夜思"}},
+        {"surrogate pair", u"𠀋", {u"𠀋字诗"}},
+        {"surrogate pair and underscore", u"_字", {u"𠀋字诗"}},
+        {"no folded character involved", u"广陵", {u"送孟浩然之广陵"}},
+        {"nothing matches", u"黃河", {}},
+    };
+    for (const auto& c : cases) {
+        query.Close();
+        query.ClearSql();
+        query.AddSql(u"Select * from data where 标题 like :keyword");
+        query.SetParameter(u"%" + c.keyword + u"%");
+        query.Open();
+        std::vector<std::u16string> found;
+        for (int r = 0; r < query.RecordCount(); ++r) found.push_back(query.FieldText(r, 1));
+        EXPECT_EQ(found, c.titles) << c.name;
+    }
+}

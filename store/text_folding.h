@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvanta::store {
+
+// How the title search compares text: letter case folded (Unicode simple folding), full-width
+// ASCII forms and the ideographic space folded to their ASCII counterparts, and traditional
+// Chinese characters folded to simplified ones (OpenCC's character table). Every character
+// folds to exactly one character, so "_" still stands for one. Applied to the titles and to the
+// pattern alike; what is shown is never folded.
+char32_t foldForMatching(char32_t c);
+void foldForMatchingInto(std::u16string_view text, std::u16string& out);
+std::u16string foldForMatching(std::u16string_view text);
+
+}  // namespace orvanta::store
