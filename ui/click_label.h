@@ -2,11 +2,12 @@
 
 #include <QLabel>
 
-// A label that can be clicked, as the window's link labels and banner are.
+// A label that can be clicked, as the window's link labels and banner are. Assistive technology
+// sees it as a link whose press action does what a click does.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit ClickLabel(QWidget* parent = nullptr);
 
 signals:
     void clicked();

@@ -1,5 +1,6 @@
 // The list and title search, the reader pane, the wheel, copy and the publisher links, on a
 // small collection whose entries each show one case.
+#include <QAccessible>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -359,6 +360,59 @@ private slots:
         QVERIFY(w);
         if (control == "Label3" || control == "Label5") child<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first().toString(QUrl::FullyEncoded), address);
+    }
+
+    // What assistive technology reads: each control's role and name.
+    void controlsHaveAccessibleNamesAndRoles_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+            QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name;
+        };
+        row("searchkeyword", QAccessible::EditableText, "搜索关键词");
+        row("DBGrid1", QAccessible::Table, "标题列表");
+        row("Memo_Info", QAccessible::EditableText, "信息内容");
+        row("StatusPanel0", QAccessible::StaticText, "状态栏：信息条数");
+        row("StatusPanel1", QAccessible::StaticText, "状态栏：用户交流群");
+        row("Edit_SoftVer", QAccessible::EditableText, "软件版本");
+        row("Button_Search", QAccessible::Button, "搜索");
+        row("Button_Refresh", QAccessible::Button, "刷新");
+        row("Button_Copy", QAccessible::Button, "复制");
+        row("Button1", QAccessible::Button, "上一章");
+        row("Button2", QAccessible::Button, "下一章");
+        row("Button_Updata", QAccessible::Button, "软件升级");
+        row("Button_Close", QAccessible::Button, "退出");
+        row("Image1", QAccessible::Link, "横幅：" ORVANTA_OFFICIAL_SITE_NAME);
+        row("Label3", QAccessible::Link, "官方网站：" ORVANTA_OFFICIAL_SITE_NAME);
+        row("Label9", QAccessible::Link, ORVANTA_OFFICIAL_SITE_SHORT_NAME "：" ORVANTA_OFFICIAL_SITE_NAME);
+        row("Label5", QAccessible::Link, "技术支持：" ORVANTA_SUPPORT_SITE_NAME);
+        row("Label8", QAccessible::Link, ORVANTA_SUPPORT_SITE_NAME);
+        row("Label6", QAccessible::Link, ORVANTA_THIRD_SITE_NAME);
+        row("Label7", QAccessible::Link, ORVANTA_FOURTH_SITE_NAME);
+    }
+    void controlsHaveAccessibleNamesAndRoles() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    // A link's press action (and the upgrade button's) opens the address a click opens.
+    void linkPressActionOpensTheSameAddress_data() { linksOpenTaggedVersionedAddresses_data(); }
+    void linkPressActionOpensTheSameAddress() {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
+        UrlCatcher catcher;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
+        QVERIFY(iface && iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().toString(QUrl::FullyEncoded), address);
     }
