@@ -413,7 +413,7 @@ private slots:
         QVERIFY(iface && iface->actionInterface());
         QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(catcher.urls.size(), 1);
+        QTRY_COMPARE(catcher.urls.size(), 1);  // a button's press is an animated click, a moment later
         QCOMPARE(catcher.urls.first().toString(QUrl::FullyEncoded), address);
     }
 
