@@ -43,7 +43,7 @@ class HostileFile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileFile, ReadsWhollyOrRaisesAtTheCostOfItsRealPages) {
     const HostileCase& c = GetParam();
     static const std::vector<std::u16string> sound = [] {
-        const auto path = temporaryFolder("orvanta-hostile-") + "/sound.mdb";
+        const auto path = temporaryFolder("orvanta-hostile-") + "/reference.mdb";
         writeEntryDatabase(path, collectionLikeEntries());
         return readData(path).values;
     }();

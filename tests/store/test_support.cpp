@@ -7,7 +7,24 @@
 
 #include "store/jet/jet_text.h"
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace orvanta::store::testing {
+namespace {
+
+long processId() {
+#if defined(_WIN32)
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+}  // namespace
 
 std::string fixturePath(const std::string& name) {
     std::filesystem::path path = std::filesystem::path(ORVANTA_FIXTURE_DIR) / name;
@@ -19,8 +36,10 @@ std::vector<uint8_t> readBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// One folder per test process, named by its process id as well: tests run as parallel
+// processes, and a random device need not differ between them everywhere.
 std::string temporaryFolder(const std::string& prefix) {
-    static const std::string suffix = std::to_string(std::random_device()());
+    static const std::string suffix = std::to_string(processId()) + "-" + std::to_string(std::random_device()());
     auto dir = std::filesystem::temp_directory_path() / (prefix + suffix);
     std::filesystem::create_directories(dir);
     return dir.string();
