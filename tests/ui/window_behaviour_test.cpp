@@ -417,6 +417,30 @@ private slots:
         QCOMPARE(catcher.urls.first().toString(QUrl::FullyEncoded), address);
     }
 
+    // The list tells only what it shows: the row indicator and the titles, not the hidden
+    // number and body columns.
+    void listExposesOnlyWhatItShows() {
+        clickRow(1);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid());
+        QVERIFY(iface && iface->tableInterface());
+        QAccessibleTableInterface* table = iface->tableInterface();
+        QCOMPARE(table->columnCount(), 1);
+        QCOMPARE(table->rowCount(), kEntries);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("标题"));
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("静夜思"));
+        QCOMPARE(table->selectedRows(), QList<int>{1});
+        QCOMPARE(iface->childCount(), 1 + kEntries * 2);  // the title row, then indicator and title per row
+        QStringList read;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            QVERIFY(child);
+            QCOMPARE(iface->indexOfChild(child), i);
+            read << child->text(QAccessible::Name);
+        }
+        QCOMPARE(read.mid(0, 5), (QStringList{"标题", "", "静夜思", "▶", "登鹳雀楼"}));
+        for (const QString& text : read) QVERIFY2(!text.contains("作者") && !text.contains("编号"), qPrintable(text));
+    }
+
     void linksCarryWhateverTheVersionFieldHolds_data() {
         QTest::addColumn<QString>("version");
         QTest::newRow("edited") << "2.0 测试#&=+";
