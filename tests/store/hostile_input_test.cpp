@@ -10,6 +10,7 @@
 #endif
 
 #include "store/jet/database.h"
+#include "store/jet/layout.h"
 #include "hostile_files.h"
 #include "store/jet/jet_text.h"
 #include "store/jet/store_error.h"
@@ -20,19 +21,13 @@ using namespace orvanta::store::testing;
 
 namespace {
 
-struct ReadResult {
-    std::vector<std::u16string> values;  // every value of table data, row by row
-    uint64_t pagesRead = 0;
-};
-
-ReadResult readData(const std::string& path) {
-    Database db = Database::open(path);
+// Every value of table data, row by row.
+std::vector<std::u16string> readData(const Database& db) {
     auto table = db.table(u"data");
-    ReadResult result;
+    std::vector<std::u16string> values;
     for (const auto& row : table->scan())
-        for (size_t c = 0; c < table->columns().size(); ++c) result.values.push_back(table->text(row, c));
-    result.pagesRead = db.pagesRead();
-    return result;
+        for (size_t c = 0; c < table->columns().size(); ++c) values.push_back(table->text(row, c));
+    return values;
 }
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {};
@@ -45,18 +40,15 @@ TEST_P(HostileFile, ReadsWhollyOrRaisesAtTheCostOfItsRealPages) {
     static const std::vector<std::u16string> sound = [] {
         const auto path = temporaryFolder("orvanta-hostile-") + "/reference.mdb";
         writeEntryDatabase(path, collectionLikeEntries());
-        return readData(path).values;
+        return readData(Database::open(path));
     }();
     const auto path = temporaryFolder("orvanta-hostile-") + "/" + c.name + ".mdb";
     writeHostileFile(c, path);
-    const uint64_t realPages = c.bytes.size() / 4096;
+    const uint64_t realPages = c.bytes.size() / kPageSize;
     std::optional<Database> db;
     try {
         db.emplace(Database::open(path));
-        auto table = db->table(u"data");
-        std::vector<std::u16string> values;
-        for (const auto& row : table->scan())
-            for (size_t col = 0; col < table->columns().size(); ++col) values.push_back(table->text(row, col));
+        const std::vector<std::u16string> values = readData(*db);
         EXPECT_TRUE(c.error.empty()) << c.name << " read without an error";
         EXPECT_EQ(values, sound) << c.name;
     } catch (const StoreError& e) {
