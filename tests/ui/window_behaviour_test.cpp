@@ -343,14 +343,14 @@ private slots:
         QTest::addColumn<QString>("address");
         // Root addresses are per-build settings: expected as configured.
         const QString official = ORVANTA_OFFICIAL_SITE_URL, support = ORVANTA_SUPPORT_SITE_URL;
-        QTest::newRow("banner") << "Image1" << official + "?qq=Orvanta1.0.20100818";
-        QTest::newRow("about official") << "Label3" << official + "?qq=Orvanta1.0.20100818";
-        QTest::newRow("footer official") << "Label9" << official + "?qq=Orvanta1.0.20100818";
-        QTest::newRow("about support") << "Label5" << support + "?qq=Orvanta1.0.20100818";
-        QTest::newRow("footer support") << "Label8" << support + "?qq=Marrowby1.0.20100818";
-        QTest::newRow("upgrade") << "Button_Updata" << support + "?qq=Pelquin1.0.20100818";
-        QTest::newRow("third site") << "Label6" << QString(ORVANTA_THIRD_SITE_URL "?qq=Orvanta1.0.20100818");
-        QTest::newRow("fourth site") << "Label7" << QString(ORVANTA_FOURTH_SITE_URL "?qq=Orvanta1.0.20100818");
+        QTest::newRow("banner") << "Image1" << official + "?qq=Orvanta" ORVANTA_VERSION_TEXT;
+        QTest::newRow("about official") << "Label3" << official + "?qq=Orvanta" ORVANTA_VERSION_TEXT;
+        QTest::newRow("footer official") << "Label9" << official + "?qq=Orvanta" ORVANTA_VERSION_TEXT;
+        QTest::newRow("about support") << "Label5" << support + "?qq=Orvanta" ORVANTA_VERSION_TEXT;
+        QTest::newRow("footer support") << "Label8" << support + "?qq=Marrowby" ORVANTA_VERSION_TEXT;
+        QTest::newRow("upgrade") << "Button_Updata" << support + "?qq=Pelquin" ORVANTA_VERSION_TEXT;
+        QTest::newRow("third site") << "Label6" << QString(ORVANTA_THIRD_SITE_URL "?qq=Orvanta" ORVANTA_VERSION_TEXT);
+        QTest::newRow("fourth site") << "Label7" << QString(ORVANTA_FOURTH_SITE_URL "?qq=Orvanta" ORVANTA_VERSION_TEXT);
     }
     void linksOpenTaggedVersionedAddresses() {
         QFETCH(QString, control);

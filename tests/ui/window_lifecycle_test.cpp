@@ -37,7 +37,7 @@ private slots:
         MessageCapture capture;
         TForm1 form;
         QCOMPARE(Form1, &form);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Orvanta 1.0.20100818"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orvanta " ORVANTA_VERSION_TEXT));
         QVERIFY(collectionEntryCount() > 300);
         QCOMPARE(statusText(&form), "共" + QString::number(collectionEntryCount()) + "条信息");
         QCOMPARE(child<QTabWidget>(&form, "PageControl1")->currentIndex(), 0);
@@ -147,7 +147,7 @@ private slots:
             // The fixed message for the user; the cause on standard error for whoever looks.
             QVERIFY2(standardError.text().startsWith("orvanta: start-up failed: " + cause), qPrintable(standardError.text()));
             QCOMPARE(capture.messages, QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
-            QCOMPARE(form.windowTitle(), QStringLiteral("Orvanta 1.0.20100818"));
+            QCOMPARE(form.windowTitle(), QStringLiteral("Orvanta " ORVANTA_VERSION_TEXT));
             QCOMPARE(child<QTableView>(&form, "DBGrid1")->model()->rowCount(), 0);
             QCOMPARE(child<QTableView>(&form, "DBGrid1")->model()->columnCount(), 0);
             QVERIFY(statusText(&form).isEmpty());
@@ -330,7 +330,7 @@ private slots:
         row("GroupBox2", {0, 0, 767, 466});
         row("Label1", {40, 56, 156, 13}, "软件名称：Orvanta");
         row("Label2", {40, 80, 65, 13}, "软件版本：");
-        row("Edit_SoftVer", {106, 76, 121, 21}, "1.0.20100818");
+        row("Edit_SoftVer", {106, 76, 121, 21}, ORVANTA_VERSION_TEXT);
         row("Label3", {40, 104, 249, 13}, "官方网站：" ORVANTA_OFFICIAL_SITE_NAME " " ORVANTA_OFFICIAL_SITE_HOST);
         row("Label4", {40, 128, 170, 13}, "联系方式：" ORVANTA_CONTACT_ADDRESS);
         row("Label5", {40, 152, 221, 13}, "技术支持：" ORVANTA_SUPPORT_SITE_NAME " " ORVANTA_SUPPORT_SITE_HOST);
