@@ -14,16 +14,19 @@ NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
 
-.PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test bench fuzz screenshot clean
+.PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test package package-test bench fuzz screenshot clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(DEBIAN_PACKAGES) $(NODE_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+# Installs those of the Debian packages $(1) that are missing, with apt-get options $(2).
+install_missing = @missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $(2) $$missing; \
 	fi
+
+deps:
+	$(call install_missing,$(DEBIAN_PACKAGES) $(NODE_PACKAGES))
 
 $(ORACLE_MODULES):
 	cd tests/oracle/node && npm install --no-audit --no-fund --loglevel=error
@@ -35,7 +38,7 @@ build: deps
 run: build
 	$(BUILD)/app/orvanta
 
-test: build $(ORACLE_MODULES) test-asan test-windows-store
+test: build $(ORACLE_MODULES) test-asan test-windows-store package-test
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The store, its tools and the saved fuzz inputs under AddressSanitizer and UBSan.
@@ -51,11 +54,7 @@ WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-po
 WIN_STORE_BUILD ?= build-win64-store
 
 windows-deps:
-	@missing=$$(for p in $(WINDOWS_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call install_missing,$(WINDOWS_PACKAGES),--no-install-recommends)
 
 # The store and its tools cross-built for 64-bit Windows: the store tests run under Wine, and
 # jet-export.exe must give the native export byte for byte.
@@ -101,13 +100,31 @@ windows-test: windows test-windows-store
 BENCH_PACKAGES := opencc libsqlite3-dev time
 
 bench: deps
-	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B $(BUILD) -DORVANTA_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	bench/run
+
+# The Debian package, compiled with Debian's own build flags (hardening), then checked by lintian.
+PACKAGE_BUILD ?= build-deb
+PACKAGE_PACKAGES := dpkg-dev lintian desktop-file-utils appstream
+VERSION_TEXT := $(shell scripts/version-text)
+DEB = $(PACKAGE_BUILD)/orvanta_$(VERSION_TEXT)_$(shell dpkg --print-architecture).deb
+
+package: deps
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	lintian --fail-on error --display-info $(DEB)
+	@ls -l $(DEB)
+
+# Installs the package on this machine, starts it under Xvfb, and purges it again.
+package-test: package
+	scripts/package-test $(DEB)
 
 fuzz: deps
 	scripts/fuzz 600
@@ -116,4 +133,4 @@ screenshot: build
 	scripts/screenshot screenshot.png $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WIN_STORE_BUILD) $(WIN_BUILD) $(WIN32_STORE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) build-fuzz $(WIN_STORE_BUILD) $(WIN_BUILD) $(WIN32_STORE_BUILD)

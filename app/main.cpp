@@ -4,6 +4,8 @@
 
 int main(int argc, char** argv) {
     orvanta::OrvantaApplication application(argc, argv);
+    // Desktops match the running window to its installed desktop entry (and icon) by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANTA_APP_ID));
     TForm1 form;  // assigns Form1, loads the layout and runs FormCreate
     form.show();
     return application.exec();
