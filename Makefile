@@ -14,7 +14,7 @@ NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
 
-.PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test package package-test bench fuzz screenshot clean
+.PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test windows-package package package-test bench fuzz screenshot clean
 
 all: build
 
@@ -96,6 +96,11 @@ windows-test: windows test-windows-store
 	  QT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \
 	  grep '^Totals' $$t.txt; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
+
+# The Windows download: a zip of orvanta.exe and the licence texts of the program and of what is
+# linked into it (Qt under the LGPL-3, its third-party parts, the MinGW-w64 and GCC runtimes).
+windows-package: windows
+	scripts/windows-package $(WIN_BUILD)/orvanta.exe $(QT_WINDOWS) $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64.zip
 
 BENCH_PACKAGES := opencc libsqlite3-dev time
 
