@@ -22,6 +22,20 @@ QList<int> visibleColumns(const QTableView* view) {
 
 int modelRows(const QTableView* view) { return view->model() ? view->model()->rowCount() : 0; }
 
+// The list's children are the column titles first, then each row's indicator followed by its
+// visible cells. The number of a place (row, model column), or -1 where nothing is shown.
+int childIndex(const QTableView* view, int row, int column) {
+    const QList<int> visible = visibleColumns(view);
+    const int columns = int(visible.size());
+    const int shown = int(visible.indexOf(column));  // -1 for the row indicator or a hidden column
+    if (row == kColumnHeader) return shown;
+    if (column == kRowHeader) return columns + row * (1 + columns);
+    return shown < 0 ? -1 : columns + row * (1 + columns) + 1 + shown;
+}
+
+// The cell of a row that stands for the row when the user reaches it: its first shown column.
+int rowCellColumn(const QTableView* view) { return visibleColumns(view).value(0, -1); }
+
 class GridAccessible;
 
 // One cell, column title or row indicator, read live from the model.
@@ -59,8 +73,11 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State s;
-        s.selectable = role() == QAccessible::Cell;
+        if (role() != QAccessible::Cell || !isValid()) return s;
+        s.selectable = s.focusable = true;
         s.selected = isSelected();
+        s.focused = view_->hasFocus() && view_->currentIndex().row() == row_ && column_ == rowCellColumn(view_);
+        s.invisible = !view_->viewport()->rect().intersects(view_->visualRect(view_->model()->index(row_, column_)));
         return s;
     }
     QRect rect() const override {
@@ -126,13 +143,7 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (const auto& [key, id] : cells_)
-            if (QAccessible::accessibleInterface(id) == child) {
-                const auto [row, column] = key;
-                const QList<int> visible = visibleColumns(view());
-                const int columns = int(visible.size());
-                if (row == kColumnHeader) return int(visible.indexOf(column));
-                return columns + row * (1 + columns) + (column == kRowHeader ? 0 : 1 + int(visible.indexOf(column)));
-            }
+            if (QAccessible::accessibleInterface(id) == child) return childIndex(view(), key.first, key.second);
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -212,4 +223,44 @@ EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
         return true;
     }();
     (void)installed;
+}
+
+// The table view's own events number cells by every model column, hidden ones included, so they
+// would name other cells of this table: these take their place.
+void EntryGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The keyboard focus is where the user is: a row reached from a button is told as selected.
+    if (current.isValid() && hasFocus()) notifyRow(QAccessible::Focus, current.row());
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void EntryGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    for (const QModelIndex& index : deselected.indexes())
+        if (index.column() == 0) notifyRow(QAccessible::SelectionRemove, index.row());
+    for (const QModelIndex& index : selected.indexes())
+        if (index.column() == 0) notifyRow(QAccessible::SelectionAdd, index.row());
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+// The list taking the focus lands on its current row. The list's own focus event goes out after
+// this handler, so the row is told once that is done, unless a click told a row already.
+void EntryGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    focusedRow_ = -1;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && currentIndex().isValid() && focusedRow_ != currentIndex().row())
+                notifyRow(QAccessible::Focus, currentIndex().row());
+        },
+        Qt::QueuedConnection);
+}
+
+void EntryGrid::notifyRow(QAccessible::Event type, int row) {
+    if (!QAccessible::isActive() || !model()) return;
+    const int child = childIndex(this, row, rowCellColumn(this));
+    if (child < 0) return;
+    if (type == QAccessible::Focus) focusedRow_ = row;
+    QAccessibleEvent event(this, type);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
 }

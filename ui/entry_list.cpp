@@ -18,7 +18,7 @@ void TForm1::ShowTitleColumnOnly() {
     DBGrid1->setColumnWidth(1, 300);
 }
 
-void TForm1::SetStatusText(const QString& text) { StatusPanel0->setText(text); }
+void TForm1::SetStatusText(const QString& text) { StatusPanel0->showMessage(text); }
 
 void TForm1::Button_RefreshClick() {
     ReopenQuery(u"Select 编号,标题,内容 from data");

@@ -1,5 +1,6 @@
 #include "ui/unit1.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,10 +29,22 @@ void applyPixelFonts(QWidget* root) {
     }
 }
 
+// The window is a frame named with its caption, so a screen reader finds its title and status
+// bar and hears it become active.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TForm1") || !object || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
+    static const bool accessibleWindow = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    (void)accessibleWindow;
     orvanta::InstallFontFallbacks();
     setupUi(this);
     applyPixelFonts(this);

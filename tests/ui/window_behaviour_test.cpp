@@ -364,19 +364,23 @@ private slots:
         QCOMPARE(catcher.urls.first().toString(QUrl::FullyEncoded), address);
     }
 
-    // What assistive technology reads: each control's role and name.
+    // What assistive technology reads: each control's role, name and description.
     void controlsHaveAccessibleNamesAndRoles_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
-        auto row = [](const char* control, QAccessible::Role role, const QString& name) {
-            QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name;
+        QTest::addColumn<QString>("description");
+        auto row = [](const char* control, QAccessible::Role role, const QString& name, const QString& description = {}) {
+            QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name << description;
         };
+        row("TForm1", QAccessible::Window, "Orvanta " ORVANTA_VERSION_TEXT);
         row("searchkeyword", QAccessible::EditableText, "搜索关键词");
         row("DBGrid1", QAccessible::Table, "标题列表");
         row("Memo_Info", QAccessible::EditableText, "信息内容");
-        row("StatusPanel0", QAccessible::StaticText, "状态栏：信息条数");
-        row("StatusPanel1", QAccessible::StaticText, "状态栏：用户交流群");
+        row("StatusBar1", QAccessible::StatusBar, "");
+        // The panels read what they show; the count panel is a notification, spoken when it changes.
+        row("StatusPanel0", QAccessible::Notification, "共" + QString::number(kEntries) + "条信息", "状态栏：信息条数");
+        row("StatusPanel1", QAccessible::StaticText, ORVANTA_CHAT_GROUP, "状态栏：用户交流群");
         row("Edit_SoftVer", QAccessible::EditableText, "软件版本");
         row("Button_Search", QAccessible::Button, "搜索");
         row("Button_Refresh", QAccessible::Button, "刷新");
@@ -397,10 +401,106 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, role);
         QFETCH(QString, name);
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
+        QFETCH(QString, description);
+        QWidget* widget = control == "TForm1" ? form.get() : form->findChild<QWidget*>(control);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(iface);
         QCOMPARE(int(iface->role()), role);
         QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+    }
+
+    // As the user moves through the list, the cell of the row reached is the one selected, and
+    // the focused one while the list has the keyboard focus: a screen reader names that cell.
+    void listCellStatesFollowTheRowReached_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("focused");  // the list keeps the keyboard focus
+        QTest::newRow("click row 1") << "click 1" << 1 << true;
+        QTest::newRow("click row 6") << "click 6" << 6 << true;
+        QTest::newRow("Down") << "Down" << 3 << true;
+        QTest::newRow("Up") << "Up" << 1 << true;
+        QTest::newRow("Page Down") << "PageDown" << kEntries - 1 << true;
+        QTest::newRow("wheel") << "wheel" << 3 << true;
+        QTest::newRow("下一章") << "Button2" << 3 << false;
+        QTest::newRow("上一章") << "Button1" << 1 << false;
+    }
+    void listCellStatesFollowTheRowReached() {
+        QFETCH(QString, action);
+        QFETCH(int, row);
+        QFETCH(bool, focused);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        clickRow(2);
+        if (action.startsWith("click")) {
+            clickRow(action.mid(6).toInt());
+        } else if (action.startsWith("Button")) {
+            click(action.toLatin1().constData());
+        } else if (action == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), grid()->viewport()->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid()->viewport(), &wheel);
+        } else {
+            QTest::keyClick(grid(), action == "Down" ? Qt::Key_Down : action == "Up" ? Qt::Key_Up : Qt::Key_PageDown);
+        }
+        QCOMPARE(currentRow(), row);
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(grid())->tableInterface();
+        QList<int> selected, focus;
+        for (int r = 0; r < kEntries; ++r) {
+            const QAccessible::State state = table->cellAt(r, 0)->state();
+            QVERIFY(state.focusable && state.selectable);
+            if (state.selected) selected << r;
+            if (state.focused) focus << r;
+        }
+        QCOMPARE(selected, QList<int>{row});
+        QCOMPARE(focus, focused ? QList<int>{row} : QList<int>{});
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Name), listedTitles().at(row));
+    }
+
+    // The status panels read what they show, as name and as text, after every message.
+    void statusPanelsReadWhatTheyShow_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("search") << "月" << "关于月的信息,共搜索到1条";
+        QTest::newRow("no hits") << "不存在的词" << "关于不存在的词的信息,共搜索到0条";
+        QTest::newRow("refresh") << "" << "共" + QString::number(kEntries) + "条信息";
+    }
+    void statusPanelsReadWhatTheyShow() {
+        QFETCH(QString, keyword);
+        QFETCH(QString, message);
+        if (keyword.isEmpty()) click("Button_Refresh");
+        else search(keyword);
+        const QStringList shown{message, ORVANTA_CHAT_GROUP};
+        const char* panels[] = {"StatusPanel0", "StatusPanel1"};
+        for (int i = 0; i < 2; ++i) {
+            QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(child<QLabel>(form.get(), panels[i]));
+            QCOMPARE(panel->text(QAccessible::Name), shown[i]);
+            QAccessibleTextInterface* text = panel->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->text(0, text->characterCount()), shown[i]);
+        }
+    }
+
+    // The reader pane does not take Tab: it moves on along the tab order, as in the designed memo.
+    void tabLeavesTheReaderPane_data() {
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("Tab") << false << "Button1";
+        QTest::newRow("Shift+Tab") << true << "searchkeyword";
+    }
+    void tabLeavesTheReaderPane() {
+        QFETCH(bool, backwards);
+        QFETCH(QString, reached);
+        clickRow(0);
+        auto* memo = child<QPlainTextEdit>(form.get(), "Memo_Info");
+        const QString shown = memo->toPlainText();
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), reached);
+        QCOMPARE(memo->toPlainText(), shown);
+        click("Button_Copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
     }
 
     // A link's press action (and the upgrade button's) opens the address a click opens.

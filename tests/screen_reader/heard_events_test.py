@@ -1,0 +1,182 @@
+"""What a screen reader is told: the AT-SPI events the running window sends while a user clicks,
+types and steps through it, and the status line and window as a screen reader finds them.
+
+Run by in-session beside the program. Prints each failure and exits 1 if there is any."""
+import sys
+import threading
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+from orvanta_window import ENTRY_COUNT, MOON_COUNT, TITLES, Window, click, key, type_text, xdotool
+
+CHAT_GROUP = sys.argv[1]
+VERSION_TEXT = sys.argv[2]
+STEP_PAUSE = 1.2  # seconds for the events of one step to arrive
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+window = Window()
+
+# What a screen reader finds without any event: the window and the status line.
+check(window.frame.getRole() == pyatspi.ROLE_FRAME and window.frame.name == f"Orvanta {VERSION_TEXT}",
+      f"the window is a {window.frame.getRoleName()} named {window.frame.name!r}, "
+      f"not a frame named 'Orvanta {VERSION_TEXT}'")
+bar = window.status_bar()
+check(bar is not None, "no object with the status-bar role under the window")
+if bar is not None:
+    panels = [bar.getChildAtIndex(i) for i in range(bar.childCount)]
+    read = [(p.name, p.description) for p in panels]
+    check(read == [(f"共{ENTRY_COUNT}条信息", "状态栏：信息条数"), (CHAT_GROUP, "状态栏：用户交流群")],
+          f"the status panels read {read}")
+    texts = [p.queryText().getText(0, -1) for p in panels]
+    check(texts == [f"共{ENTRY_COUNT}条信息", CHAT_GROUP], f"the status panels' text is {texts}")
+
+# Each step: what the user does, then what the events of that step must say.
+events = []
+step = ["start"]
+
+
+def record(event):
+    try:
+        source = event.source
+        events.append((step[0], event.type, source.getRole(), source.name, event.detail1,
+                       event.any_data if isinstance(event.any_data, str) else None))
+    except Exception as error:  # an object gone before its event was read
+        events.append((step[0], event.type, None, None, event.detail1, repr(error)))
+
+
+EVENT_TYPES = ["focus:", "object:state-changed:focused", "object:state-changed:selected",
+               "object:active-descendant-changed", "object:selection-changed",
+               "object:property-change:accessible-name", "object:text-changed:insert",
+               "object:state-changed:showing"]
+
+status_texts = {
+    "search 月": f"关于月的信息,共搜索到{MOON_COUNT}条",
+    "refresh": f"共{ENTRY_COUNT}条信息",
+    "search zzz": "关于zzz的信息,共搜索到0条",
+}
+
+
+def drive():
+    try:
+        for row in range(4):
+            step[0] = f"click row {row}"
+            click(window.cell_centres[row])
+            time.sleep(STEP_PAUSE)
+        step[0] = "Down to row 4"
+        key("Down")
+        time.sleep(STEP_PAUSE)
+        step[0] = "Up to row 3"
+        key("Up")
+        time.sleep(STEP_PAUSE)
+        step[0] = "wheel down to row 4"
+        xdotool("mousemove", *window.cell_centres[2], "click", 5)
+        time.sleep(STEP_PAUSE)
+        step[0] = "下一章 to row 5"
+        click(window.places["下一章"])
+        time.sleep(STEP_PAUSE)
+        step[0] = "上一章 to row 4"
+        click(window.places["上一章"])
+        time.sleep(STEP_PAUSE)
+        step[0] = "Tab from the pane"
+        click(window.places["pane"])
+        time.sleep(0.5)
+        key("Tab")
+        time.sleep(STEP_PAUSE)
+        step[0] = "Shift+Tab from the pane"
+        click(window.places["pane"])
+        time.sleep(0.5)
+        key("shift+Tab")
+        time.sleep(STEP_PAUSE)
+        step[0] = "typing"
+        click(window.places["keyword"])
+        type_text("月")
+        time.sleep(0.5)
+        step[0] = "search 月"
+        click(window.places["搜索"])
+        time.sleep(STEP_PAUSE)
+        step[0] = "refresh"
+        click(window.places["刷新"])
+        time.sleep(STEP_PAUSE)
+        step[0] = "typing"
+        click(window.places["keyword"])
+        type_text("zzz")
+        time.sleep(0.5)
+        step[0] = "search zzz"
+        click(window.places["搜索"])
+        time.sleep(STEP_PAUSE)
+        key("Return")  # the message box about no hits
+        time.sleep(STEP_PAUSE)
+        step[0] = "end"
+    finally:
+        GLib.idle_add(pyatspi.Registry.stop)
+
+
+pyatspi.Registry.registerEventListener(record, *EVENT_TYPES)
+threading.Thread(target=drive, daemon=True).start()
+pyatspi.Registry.start()
+
+
+def in_step(name):
+    return [e for e in events if e[0] == name]
+
+
+def focus_names(name):
+    return [e[3] for e in in_step(name)
+            if e[1] == "focus:" or (e[1] == "object:state-changed:focused" and e[4] == 1)]
+
+
+def row_reached(name, title, focused=True, moved=True):
+    """The events of a step that reaches a row name that row's title: as focused where the list has
+    the keyboard focus, as selected where the row changed."""
+    cells = [e for e in in_step(name) if e[2] == pyatspi.ROLE_TABLE_CELL]
+    focus = [e[3] for e in cells if e[1] == "focus:" or (e[1] == "object:state-changed:focused" and e[4] == 1)]
+    check(all(n == title for n in focus) and (focus or not focused),
+          f"{name}: the focus events name {focus}, not only {title!r}")
+    if focused:
+        last = [e for e in in_step(name) if e[1] == "focus:"][-1:]
+        check(last and last[0][3] == title, f"{name}: the last focus event names {last}, not {title!r}")
+    selected = [e[3] for e in cells if e[1] == "object:state-changed:selected" and e[4] == 1]
+    check(all(n == title for n in selected) and (selected or not moved),
+          f"{name}: the selection events name {selected}, not only {title!r}")
+
+
+row_reached("click row 0", TITLES[0], moved=False)  # the first row is selected from the start
+for row in range(1, 4):
+    row_reached(f"click row {row}", TITLES[row])
+row_reached("Down to row 4", TITLES[4])
+row_reached("Up to row 3", TITLES[3])
+row_reached("wheel down to row 4", TITLES[4])
+# The buttons keep the keyboard focus: the row they reach is told as selected.
+row_reached("下一章 to row 5", TITLES[5], focused=False)
+row_reached("上一章 to row 4", TITLES[4], focused=False)
+
+tab = focus_names("Tab from the pane")
+check(tab and tab[-1] == "上一章", f"Tab from the pane moved the focus to {tab}, not to 上一章")
+back = focus_names("Shift+Tab from the pane")
+check(back and back[-1] == "搜索关键词", f"Shift+Tab from the pane moved the focus to {back}, not to the keyword box")
+pane_text = window.pane.queryText().getText(0, -1)
+check("\t" not in pane_text, "a tab character was typed into the reader pane")
+
+for name, text in status_texts.items():
+    carried = [e[5] for e in in_step(name) if e[1] == "object:text-changed:insert"]
+    check(text in carried, f"{name}: no text-changed event carries {text!r} (carried: {carried})")
+    renamed = [e[3] for e in in_step(name) if e[1] == "object:property-change:accessible-name"]
+    check(text in renamed, f"{name}: no name-change event for a panel reading {text!r} (names: {renamed})")
+
+if failures:
+    for message in failures:
+        print(f"FAIL: {message}")
+    print("--- events heard")
+    for e in events:
+        print(e)
+    sys.exit(1)
+print(f"heard {len(events)} events; every step named what the user reached")

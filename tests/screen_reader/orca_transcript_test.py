@@ -1,0 +1,136 @@
+"""What a screen reader says: Orca itself, without a speech server, writing each utterance to a
+transcript, while a user clicks rows, steps down, searches and asks for the status bar.
+
+Run by in-session beside the program. Prints the transcript of every step and exits 1 if any
+step did not say what the user reached."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from orvanta_window import ENTRY_COUNT, MOON_COUNT, TITLES, Window, click, fail, key, type_text
+
+CUSTOMIZATIONS = """
+import logging
+import orca.settings
+orca.settings.speechServerFactory = "none"
+orca.settings.speechFactoryModules = []
+orca.settings.enableBraille = False
+orca.settings.enableSound = False
+_transcript = logging.FileHandler({path!r}, encoding="utf-8")
+_transcript.setFormatter(logging.Formatter("%(message)s"))
+logging.getLogger("speech").addHandler(_transcript)
+"""
+
+
+class Transcript:
+    def __init__(self, path):
+        self.path = path
+        self.read = 0
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8") as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def wait_for(self, text, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if any(text in line for line in self.lines()):
+                return True
+            time.sleep(0.2)
+        return False
+
+    def said_after(self, expected, seconds=10, settle=1.0):
+        """What was said since the last call: once each expected text was said in order (or the time
+        is up), and Orca has then been quiet for a moment."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and find_in_order(self.lines()[self.read:], expected):
+            time.sleep(0.2)
+        time.sleep(settle)
+        lines = self.lines()
+        said, self.read = lines[self.read:], len(lines)
+        return said
+
+
+def find_in_order(said, expected):
+    """The first expected text that is not said after the ones before it, or None."""
+    for text in expected:
+        at = next((i for i, line in enumerate(said) if text in line), None)
+        if at is None:
+            return text
+        said = said[at + 1:]
+    return None
+
+
+def start_orca(prefs):
+    transcript = os.path.join(prefs, "speech.log")
+    with open(os.path.join(prefs, "orca-customizations.py"), "w", encoding="utf-8") as f:
+        f.write(CUSTOMIZATIONS.format(path=transcript))
+    orca = subprocess.Popen(["orca", "-u", prefs], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return orca, Transcript(transcript)
+
+
+def stop_orca(orca):
+    # Orca acts on SIGTERM only when an event wakes it.
+    orca.send_signal(signal.SIGTERM)
+    subprocess.run(["xdotool", "key", "shift"], check=False)
+    try:
+        orca.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        orca.kill()
+        orca.wait()
+
+
+if shutil.which("orca") is None:
+    fail("Orca is not installed (make deps installs it)")
+window = Window()
+prefs = tempfile.mkdtemp(prefix="orca-")
+orca, transcript = start_orca(prefs)
+failures = []
+heard = []
+try:
+    if not transcript.wait_for("Screen reader on", 30):
+        fail("Orca did not start: " + repr(transcript.lines()))
+    transcript.said_after([], settle=1.0)
+
+    def step(name, expected, action):
+        """Orca says each expected text, in this order, after the action."""
+        action()
+        said = transcript.said_after(expected)
+        heard.append((name, said))
+        missing = find_in_order(said, expected)
+        if missing is not None:
+            failures.append(f"{name}: Orca did not say {missing!r}")
+
+    for row in range(3):
+        step(f"click row {row}", [TITLES[row]], lambda: click(window.cell_centres[row]))
+    step("Down", [TITLES[3]], lambda: key("Down"))
+
+    def search():
+        click(window.places["keyword"])
+        type_text("月")
+        time.sleep(0.5)
+        transcript.said_after([], settle=0.5)  # the typing is echoed
+        click(window.places["搜索"])
+
+    found = f"关于月的信息,共搜索到{MOON_COUNT}条"
+    step("search 月", [found], search)
+    # Orca's command: its modifier and the keypad's Enter, twice (once says the title).
+    step("read the status bar", ["statusbar", found], lambda: key("KP_Insert+KP_Enter", "KP_Insert+KP_Enter"))
+    step("refresh", [f"共{ENTRY_COUNT}条信息"], lambda: click(window.places["刷新"]))
+finally:
+    stop_orca(orca)
+
+for name, said in heard:
+    print(f"{name}: {said}")
+if failures:
+    for message in failures:
+        print(f"FAIL: {message}")
+    sys.exit(1)
+print("Orca said what the user reached at every step")
