@@ -35,7 +35,8 @@ int DataSource::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataSource::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !query_.Active() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    // Display only: the list has no tooltips, and Qt would render a title as rich text in one.
+    if (!index.isValid() || !query_.Active() || role != Qt::DisplayRole) return {};
     try {
         return toQString(query_.FieldText(index.row(), index.column()));
     } catch (const orvanta::store::StoreError& e) {

@@ -11,7 +11,13 @@ namespace orvanta::store {
 namespace {
 
 
+// Dates within 100,000,000 days of 1970 (ECMAScript's range, which jet-export's JSON keeps too);
+// a stored double beyond it, or not a number, is no date and shows as empty.
+constexpr double kDateRangeDays = 1e8;
+constexpr double kDaysTo1970 = 25569;
+
 std::string formatDateTime(double days) {
+    if (!(std::fabs(days - kDaysTo1970) <= kDateRangeDays)) return {};
     // Split into whole days and seconds of the day; dates before 1899-12-30 count the time
     // forwards from the day, as the engine stores them.
     double whole = std::trunc(days);
@@ -22,7 +28,7 @@ std::string formatDateTime(double days) {
         seconds -= 86400;
         day += days < 0 ? -1 : 1;
     }
-    const CivilDate date = civilFromDays(day - 25569);
+    const CivilDate date = civilFromDays(day - static_cast<long long>(kDaysTo1970));
     char out[128];
     std::snprintf(out, sizeof out, "%04lld-%02d-%02d %02lld:%02lld:%02lld", date.year, date.month, date.day,
                   seconds / 3600, (seconds / 60) % 60, seconds % 60);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "store/jet/jet_text.h"
+#include "store/jet/value.h"
 
 using namespace orvanta::store;
 
@@ -71,5 +74,42 @@ TEST(Utf8, ConvertsBothWaysAndReplacesBadBytes) {
     EXPECT_EQ(fromUtf8("\xC0\xAF"), u"\ufffd\ufffd");   // overlong
     EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
+
+// The text a field shows in the list and the reader: dates as the engine stores them, and a
+// stored double that is no date (out of range, infinite, not a number) as nothing at all.
+struct DisplayCase {
+    const char* name;
+    Value value;
+    std::u16string expected;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayText : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayText, ShowsTheStoredValue) { EXPECT_EQ(displayText(GetParam().value), GetParam().expected); }
+
+Value date(double days) {
+    Value v;
+    v.kind = Value::Kind::DateTime;
+    v.real = days;
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayText,
+    ::testing::Values(DisplayCase{"Epoch1970Noon", date(25569.5), u"1970-01-01 12:00:00"},
+                      DisplayCase{"EngineZero", date(0), u"1899-12-30 00:00:00"},
+                      DisplayCase{"BeforeZeroCountsTimeForwards", date(-1.25), u"1899-12-29 06:00:00"},
+                      DisplayCase{"LastDayInRange", date(25569 + 1e8), u"275760-09-13 00:00:00"},
+                      DisplayCase{"FirstDayInRange", date(25569 - 1e8), u"-271821-04-20 00:00:00"},
+                      DisplayCase{"BeyondTheRange", date(25569 + 1e8 + 1), u""},
+                      DisplayCase{"Huge", date(1e300), u""},
+                      DisplayCase{"HugeNegative", date(-1e300), u""},
+                      DisplayCase{"PastLongLong", date(9.3e18), u""},
+                      DisplayCase{"Infinite", date(std::numeric_limits<double>::infinity()), u""},
+                      DisplayCase{"NegativeInfinite", date(-std::numeric_limits<double>::infinity()), u""},
+                      DisplayCase{"NotANumber", date(std::numeric_limits<double>::quiet_NaN()), u""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolTip>
 #include <QUrlQuery>
 #include <QWheelEvent>
 
@@ -73,7 +74,7 @@ class WindowBehaviourTest : public QObject {
         QCOMPARE(grid()->model()->columnCount(), 3);
     }
 
-    static constexpr int kEntries = 9;
+    static constexpr int kEntries = 10;
 
 private slots:
     void init() {
@@ -256,7 +257,7 @@ private slots:
         QCOMPARE(currentRow(), 1);
         clickRow(kEntries - 1);
         click("Button2");  // at the last entry: shows it again
-        QVERIFY(pane().startsWith("\"two  blanks\""));
+        QVERIFY(pane().startsWith("\"<b>粗体</b>\""));
         QCOMPARE(currentRow(), kEntries - 1);
     }
 
@@ -479,6 +480,29 @@ private slots:
             QVERIFY(text);
             QCOMPARE(text->text(0, text->characterCount()), shown[i]);
         }
+    }
+
+    // A title holding markup is text wherever it reaches the screen: the list (no tooltip, where
+    // Qt would render it as rich text and load what it names), the pane, the accessible cell and
+    // the status line.
+    void markupInATitleIsShownAsTyped() {
+        const int row = kEntries - 1;
+        const QString title = QStringLiteral("<b>粗体</b>");
+        QCOMPARE(listedTitles().at(row), title);
+        grid()->scrollTo(grid()->model()->index(row, 1));
+        const QPoint at = grid()->visualRect(grid()->model()->index(row, 1)).center();
+        QHelpEvent hover(QEvent::ToolTip, at, grid()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid()->viewport(), &hover);
+        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(QToolTip::text().isEmpty());
+        QVERIFY(!grid()->model()->index(row, 1).data(Qt::ToolTipRole).isValid());
+        clickRow(row);
+        QCOMPARE(pane(), "\"" + title + "\"的解释:\n作者：test\n<i>斜体</i>");
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(grid())->tableInterface();
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Name), title);
+        search("<b>");
+        QCOMPARE(statusText(form.get()), QStringLiteral("关于<b>的信息,共搜索到1条"));
+        QCOMPARE(listedTitles(), QStringList{title});
     }
 
     // The reader pane does not take Tab: it moves on along the tab order, as in the designed memo.
