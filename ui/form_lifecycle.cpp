@@ -65,12 +65,13 @@ void TForm1::FormCreate() {
         setWindowTitle(windowTitle() + " " + Edit_SoftVer->text());
 
         const QString path = WorkingCopyPath();
+        workingCopyPath_ = path;  // close deletes this file without working the folder out again
         deleteWorkingCopy(path);
         orvanta::ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path);
 
         // Quoted by the store's own rule, so no folder name can cut the path short or add keys.
         ADOConnection1.SetConnectionString(
-            orvanta::store::jetConnectionString((GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName).toStdString()));
+            orvanta::store::jetConnectionString(path.toStdString()));
 
         ReopenQuery(u"Select * from data");
 
@@ -93,7 +94,7 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
     ADOConnection1.Close();  // closes the query and lets go of the file
-    deleteWorkingCopy(WorkingCopyPath());
+    if (!workingCopyPath_.isEmpty()) deleteWorkingCopy(workingCopyPath_);
 }
 
 void TForm1::Button_CloseClick() { close(); }

@@ -73,6 +73,7 @@ private:
     SkinData* SkinData1 = nullptr;
     // The list's event handling as it was before the wheel hook went in; empty until then.
     std::function<bool(QObject*, QEvent*)> FOldGridWindowProc;
+    QString workingCopyPath_;  // where start-up wrote the working copy; empty before that
     bool centred_ = false;
     bool keywordPressed_ = false;  // a left press in the keyword box awaits its release
 };

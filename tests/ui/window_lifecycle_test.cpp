@@ -80,6 +80,25 @@ private slots:
         QVERIFY(capture.messages.isEmpty());
     }
 
+#if !defined(Q_OS_WIN)  // there the folder comes from the shell, not from the environment
+    // Closing deletes the copy start-up wrote, wherever the data folder would be now, and never
+    // creates a folder.
+    void closeDeletesTheCopyMadeAtStartAndCreatesNoFolder() {
+        TestDataFolder folder;
+        MessageCapture capture;
+        auto form = std::make_unique<TForm1>();
+        QVERIFY(QFile::exists(folder.workingCopy()));
+        QTemporaryDir elsewhere;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", elsewhere.path().toLocal8Bit());
+        form->close();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(!QFile::exists(folder.workingCopy()));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+        QVERIFY(capture.messages.isEmpty());
+    }
+#endif
+
     void staleWorkingCopyIsReplaced() {
         TestDataFolder folder;
         QDir().mkpath(folder.appFolder());
