@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +14,9 @@
 #endif
 
 #include "shell/message_box.h"
+#if !defined(Q_OS_WIN)
+#include "shell/private_folder.h"
+#endif
 #include "shell/res.h"
 #include "ui/unit1.h"
 
@@ -34,7 +36,7 @@ void deleteWorkingCopy(const QString& path) {
 // The working copy lives in the user's own data folder, not in a shared folder where another
 // user could read, swap or redirect it: on Windows the local application data folder (private to
 // the user by its default rights) + "\\Orvanta", elsewhere the XDG data folder of the
-// application, created with owner-only rights.
+// application, made and checked as private.
 QString TForm1::GetSpecialFolderPath() {
 #if defined(Q_OS_WIN)
     wchar_t path[MAX_PATH] = {};
@@ -46,15 +48,12 @@ QString TForm1::GetSpecialFolderPath() {
     QDir().mkpath(folder);
     return folder;
 #else
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
     // wherever the program was started from. The default folder is used instead.
-    if (QDir::isRelativePath(folder))
-        folder = QDir::homePath() + "/.local/share/" + QCoreApplication::organizationName() + "/" +
-                 QCoreApplication::applicationName();
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QDir::toNativeSeparators(folder);
+    QString dataHome = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) dataHome = QDir::homePath() + "/.local/share";
+    QDir().mkpath(dataHome);
+    return orvanta::MakePrivateFolder(dataHome, {QCoreApplication::organizationName(), QCoreApplication::applicationName()});
 #endif
 }
 

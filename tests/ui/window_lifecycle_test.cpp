@@ -21,6 +21,11 @@
 #include "orvanta_settings.h"
 #include "window_test_support.h"
 
+#if !defined(Q_OS_WIN)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 class WindowLifecycleTest : public QObject {
     Q_OBJECT
 
@@ -145,12 +150,82 @@ private slots:
 #endif
 
 #if !defined(Q_OS_WIN)
+    // The folder of the working copy is checked before use, as ssh checks its own: what another
+    // user could swap or redirect is refused with the cause on standard error; rights that are
+    // too open on a folder of ours are mended.
+    void privateFolderIsCheckedBeforeUse_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("cause");  // empty: the start succeeds
+        QTest::newRow("new") << "" << "";
+        QTest::newRow("ours, open to all") << "0777" << "";
+        QTest::newRow("ours, readable by others") << "0755" << "";
+        QTest::newRow("ours, group bits only") << "0730" << "";
+        QTest::newRow("leaf a link to a folder") << "leaf link" << "Orvanta/Orvanta is a symbolic link";
+        QTest::newRow("middle level a link") << "middle link" << "/Orvanta is a symbolic link";
+        QTest::newRow("leaf a file") << "leaf file" << "Orvanta/Orvanta is not a folder";
+        QTest::newRow("another user's, open to all") << "foreign" << "Orvanta/Orvanta belongs to another user";
+    }
+    void privateFolderIsCheckedBeforeUse() {
+        QFETCH(QString, setup);
+        QFETCH(QString, cause);
+        TestDataFolder folder;
+        // The literal place, not the program's own computation of it.
+        const QString dataHome = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+        const QString leaf = dataHome + "/Orvanta/Orvanta";
+        QTemporaryDir elsewhere;
+        QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        if (setup.startsWith("0") || setup == "foreign") {
+            QVERIFY(QDir().mkpath(leaf));
+            QVERIFY(::chmod(QFile::encodeName(leaf).constData(), setup == "foreign" ? 0777 : setup.toUInt(nullptr, 8)) == 0);
+        } else if (setup == "leaf link") {
+            QVERIFY(QDir().mkpath(dataHome + "/Orvanta"));
+            QVERIFY(QFile::link(elsewhere.path(), leaf));
+        } else if (setup == "middle link") {
+            QVERIFY(QDir().mkpath(dataHome));
+            QVERIFY(QFile::link(elsewhere.path(), dataHome + "/Orvanta"));
+        } else if (setup == "leaf file") {
+            QVERIFY(QDir().mkpath(dataHome + "/Orvanta"));
+            QFile file(leaf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (setup == "foreign") {
+            if (::geteuid() != 0) QSKIP("giving a folder to another user needs root");
+            QVERIFY(::chown(QFile::encodeName(leaf).constData(), 65534, 65534) == 0);
+        }
+        MessageCapture capture;
+        StandardErrorCapture standardError;
+        {
+            TForm1 form;
+            if (cause.isEmpty()) {
+                QVERIFY(capture.messages.isEmpty());
+                struct stat st {};
+                QVERIFY(::lstat(QFile::encodeName(leaf).constData(), &st) == 0);
+                QCOMPARE(st.st_mode & 07777, mode_t(0700));
+                QVERIFY(::lstat(QFile::encodeName(leaf + "/_.dll").constData(), &st) == 0);
+                QCOMPARE(st.st_mode & 077, mode_t(0));  // the copy: no rights for group or others
+                QCOMPARE(qint64(st.st_size), qint64(collectionBytes().size()));
+            } else {
+                const QString said = standardError.text();
+                QVERIFY2(said.startsWith("orvanta: start-up failed: the private folder ") && said.contains(cause), qPrintable(said));
+                QCOMPARE(capture.messages, QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
+            }
+            form.close();
+        }
+        // What a link pointed at is neither written into nor opened up.
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
+        QVERIFY(!(QFileInfo(elsewhere.path()).permissions() & QFile::WriteOther));
+        QVERIFY(QFileInfo(elsewhere.path()).permissions() & QFile::ReadOther);
+    }
+#endif
+
+#if !defined(Q_OS_WIN)
     // Both failures are made through Linux's means: the data folder moved by XDG_DATA_HOME, the
     // collection unregistered from Qt's resources. A module resource cannot be taken away.
     void failedStartShowsOneMessageAndAnEmptyWindow_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("folder cannot be written") << "folder" << "cannot create file";
+        QTest::newRow("folder cannot be written") << "folder" << "the private folder";
         QTest::newRow("resource missing") << "resource" << "resource _ of type mdb not found";
     }
     void failedStartShowsOneMessageAndAnEmptyWindow() {
