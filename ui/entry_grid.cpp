@@ -234,10 +234,15 @@ void EntryGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 }
 
 void EntryGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    for (const QModelIndex& index : deselected.indexes())
-        if (index.column() == 0) notifyRow(QAccessible::SelectionRemove, index.row());
-    for (const QModelIndex& index : selected.indexes())
-        if (index.column() == 0) notifyRow(QAccessible::SelectionAdd, index.row());
+    // One event a row, whichever of its columns the change covers.
+    const auto notifyRows = [this](const QItemSelection& selection, QAccessible::Event type) {
+        QList<int> rows;
+        for (const QModelIndex& index : selection.indexes())
+            if (!rows.contains(index.row())) rows << index.row();
+        for (int row : rows) notifyRow(type, row);
+    };
+    notifyRows(deselected, QAccessible::SelectionRemove);
+    notifyRows(selected, QAccessible::SelectionAdd);
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 
