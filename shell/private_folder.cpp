@@ -1,5 +1,6 @@
 #include "shell/private_folder.h"
 
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <string>

@@ -29,11 +29,7 @@ QAccessibleInterface* clickLabelAccessible(const QString& className, QObject* ob
 }  // namespace
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(clickLabelAccessible);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(clickLabelAccessible);  // Qt keeps one entry per factory
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {

@@ -218,11 +218,7 @@ QAccessibleInterface* gridAccessible(const QString& className, QObject* object) 
 }  // namespace
 
 EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(gridAccessible);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(gridAccessible);  // Qt keeps one entry per factory
 }
 
 // The table view's own events number cells by every model column, hidden ones included, so they

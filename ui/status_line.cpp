@@ -64,19 +64,12 @@ QAccessibleInterface* statusLineAccessible(const QString& className, QObject* ob
     return nullptr;
 }
 
-void installAccessibleFactory() {
-    static const bool installed = [] {
-        QAccessible::installFactory(statusLineAccessible);
-        return true;
-    }();
-    (void)installed;
-}
-
 }  // namespace
 
-StatusLine::StatusLine(QWidget* parent) : QFrame(parent) { installAccessibleFactory(); }
+// Qt keeps one entry per factory, however often it is installed.
+StatusLine::StatusLine(QWidget* parent) : QFrame(parent) { QAccessible::installFactory(statusLineAccessible); }
 
-StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent) { installAccessibleFactory(); }
+StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent) { QAccessible::installFactory(statusLineAccessible); }
 
 void StatusPanel::showMessage(const QString& message) {
     const QString before = text();

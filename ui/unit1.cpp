@@ -40,11 +40,7 @@ QAccessibleInterface* windowAccessible(const QString& className, QObject* object
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
-    static const bool accessibleWindow = [] {
-        QAccessible::installFactory(windowAccessible);
-        return true;
-    }();
-    (void)accessibleWindow;
+    QAccessible::installFactory(windowAccessible);  // Qt keeps one entry per factory
     orvanta::InstallFontFallbacks();
     setupUi(this);
     applyPixelFonts(this);
