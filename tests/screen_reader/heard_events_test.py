@@ -65,56 +65,45 @@ status_texts = {
 }
 
 
+def from_pane(keys):
+    click(window.places["pane"])
+    time.sleep(0.5)
+    key(keys)
+
+
+def search(word, close_box=False):
+    name, step[0] = step[0], "typing"  # the typing is not part of what the search step hears
+    click(window.places["keyword"])
+    type_text(word)
+    time.sleep(0.5)
+    step[0] = name
+    click(window.places["搜索"])
+    if close_box:  # the message box about no hits
+        time.sleep(STEP_PAUSE)
+        key("Return")
+
+
+STEPS = [
+    *[(f"click row {row}", lambda row=row: click(window.cell_centres[row])) for row in range(4)],
+    ("Down to row 4", lambda: key("Down")),
+    ("Up to row 3", lambda: key("Up")),
+    ("wheel down to row 4", lambda: xdotool("mousemove", *window.cell_centres[2], "click", 5)),
+    ("下一章 to row 5", lambda: click(window.places["下一章"])),
+    ("上一章 to row 4", lambda: click(window.places["上一章"])),
+    ("Tab from the pane", lambda: from_pane("Tab")),
+    ("Shift+Tab from the pane", lambda: from_pane("shift+Tab")),
+    ("search 月", lambda: search("月")),
+    ("refresh", lambda: click(window.places["刷新"])),
+    ("search zzz", lambda: search("zzz", close_box=True)),
+]
+
+
 def drive():
     try:
-        for row in range(4):
-            step[0] = f"click row {row}"
-            click(window.cell_centres[row])
+        for name, action in STEPS:
+            step[0] = name
+            action()
             time.sleep(STEP_PAUSE)
-        step[0] = "Down to row 4"
-        key("Down")
-        time.sleep(STEP_PAUSE)
-        step[0] = "Up to row 3"
-        key("Up")
-        time.sleep(STEP_PAUSE)
-        step[0] = "wheel down to row 4"
-        xdotool("mousemove", *window.cell_centres[2], "click", 5)
-        time.sleep(STEP_PAUSE)
-        step[0] = "下一章 to row 5"
-        click(window.places["下一章"])
-        time.sleep(STEP_PAUSE)
-        step[0] = "上一章 to row 4"
-        click(window.places["上一章"])
-        time.sleep(STEP_PAUSE)
-        step[0] = "Tab from the pane"
-        click(window.places["pane"])
-        time.sleep(0.5)
-        key("Tab")
-        time.sleep(STEP_PAUSE)
-        step[0] = "Shift+Tab from the pane"
-        click(window.places["pane"])
-        time.sleep(0.5)
-        key("shift+Tab")
-        time.sleep(STEP_PAUSE)
-        step[0] = "typing"
-        click(window.places["keyword"])
-        type_text("月")
-        time.sleep(0.5)
-        step[0] = "search 月"
-        click(window.places["搜索"])
-        time.sleep(STEP_PAUSE)
-        step[0] = "refresh"
-        click(window.places["刷新"])
-        time.sleep(STEP_PAUSE)
-        step[0] = "typing"
-        click(window.places["keyword"])
-        type_text("zzz")
-        time.sleep(0.5)
-        step[0] = "search zzz"
-        click(window.places["搜索"])
-        time.sleep(STEP_PAUSE)
-        key("Return")  # the message box about no hits
-        time.sleep(STEP_PAUSE)
         step[0] = "end"
     finally:
         GLib.idle_add(pyatspi.Registry.stop)
