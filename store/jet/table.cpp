@@ -1,5 +1,7 @@
 #include "store/jet/table.h"
 
+#include <unordered_map>
+
 #include "store/jet/case_folding.h"
 #include "store/jet/data_page.h"
 #include "store/jet/jet_header.h"
@@ -13,10 +15,19 @@ namespace {
 // Overflow pointers may point to further pointers; a real engine writes at most a short chain.
 constexpr int kMaxOverflowHops = 16;
 
+// A damaged definition is reported with the name of the table it belongs to.
+TableDef readDefinitionOf(const JetFile& file, const std::u16string& name, uint32_t page) {
+    try {
+        return readTableDef(file, page);
+    } catch (const StoreError& e) {
+        throw StoreError("table '" + toUtf8(name) + "': " + e.what());
+    }
+}
+
 }  // namespace
 
 Table::Table(std::shared_ptr<const JetFile> file, std::u16string name, uint32_t definitionPage)
-    : file_(std::move(file)), name_(std::move(name)), definition_(readTableDef(*file_, definitionPage)) {}
+    : file_(std::move(file)), name_(std::move(name)), definition_(readDefinitionOf(*file_, name_, definitionPage)) {}
 
 int Table::columnIndex(std::u16string_view name) const {
     const std::u16string wanted = foldCase(name);
@@ -28,15 +39,24 @@ int Table::columnIndex(std::u16string_view name) const {
 std::vector<RowLocation> Table::scan() const {
     // Sized by what is found, never by the row count the definition declares.
     std::vector<RowLocation> rows;
+    std::vector<size_t> overflowed;  // places in rows reached through an overflow pointer
     for (uint32_t pageNumber : readUsageMap(*file_, definition_.ownedPagesMap)) {
         ByteView page = file_->page(pageNumber);
+        // The map lists the table's own pages, index pages among them; a page of no type the
+        // engine writes means the rows that were there are lost, and a result without them
+        // would pass for whole.
+        const uint8_t type = page.u8(page::kType);
+        if (type > kUsageBitmapPage)
+            page.fail("listed in the usage map of table '" + toUtf8(name_) + "', has no page type the engine writes (" +
+                      std::to_string(type) + ")");
         // Only data pages of this table count; a map that lists other pages is not trusted.
-        if (page.u8(page::kType) != kDataPage || page.u32(page::kOwner) != definition_.page) continue;
+        if (type != kDataPage || page.u32(page::kOwner) != definition_.page) continue;
         DataPage dataPage(page);
         for (uint16_t slot = 0; slot < dataPage.slotCount(); ++slot) {
             const uint16_t flags = dataPage.slotFlags(slot);
             if (flags & datapage::kSlotDeleted) continue;
             if (flags & datapage::kSlotOverflow) {
+                overflowed.push_back(rows.size());
                 rows.push_back(followOverflow(dataPage.row(slot).u32(0)));
                 continue;
             }
@@ -45,7 +65,28 @@ std::vector<RowLocation> Table::scan() const {
             rows.push_back(location);
         }
     }
+    refuseRowsReachedTwice(rows, overflowed);
     return rows;
+}
+
+// Each row is reached once. An overflow pointer that leads to a row the scan lists anyway, or
+// two pointers to one row, would list that row again in place of what is really there. Only
+// rows reached through a pointer can repeat, so a table without them costs nothing here.
+void Table::refuseRowsReachedTwice(const std::vector<RowLocation>& rows, const std::vector<size_t>& overflowed) const {
+    if (overflowed.empty()) return;
+    const auto key = [](const RowLocation& r) { return uint64_t(r.page) << 16 | r.start; };
+    std::unordered_map<uint64_t, size_t> targets;
+    for (size_t i : overflowed)
+        if (!targets.emplace(key(rows[i]), i).second) failRowReachedTwice(rows[i]);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto found = targets.find(key(rows[i]));
+        if (found != targets.end() && found->second != i) failRowReachedTwice(rows[i]);
+    }
+}
+
+void Table::failRowReachedTwice(const RowLocation& row) const {
+    file_->page(row.page).fail("the row at offset " + std::to_string(row.start) + " of table '" + toUtf8(name_) +
+                               "' is reached a second time through an overflow pointer");
 }
 
 RowLocation Table::followOverflow(uint32_t pointer) const {

@@ -43,6 +43,8 @@ public:
 private:
     ByteView rowBytes(const RowLocation& row) const;
     RowLocation followOverflow(uint32_t pointer) const;
+    void refuseRowsReachedTwice(const std::vector<RowLocation>& rows, const std::vector<size_t>& overflowed) const;
+    [[noreturn]] void failRowReachedTwice(const RowLocation& row) const;
 
     std::shared_ptr<const JetFile> file_;
     std::u16string name_;

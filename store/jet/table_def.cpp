@@ -9,6 +9,10 @@
 namespace orvanta::store {
 namespace {
 
+// The largest definition the engine makes, 255 columns with 64-character names and 32 indexes
+// with theirs, takes about 47 KB: twelve pages. A longer chain is damage, refused before it
+// costs the file's worth of pages.
+constexpr uint32_t kMaxDefinitionPages = 32;
 
 // A tdef may run over several pages; the logical definition is the first page followed by
 // each continuation page less its 8-byte header. A chain that comes back to a page it has been
@@ -18,6 +22,9 @@ std::vector<uint8_t> gatherDefinition(const JetFile& file, uint32_t firstPage) {
     std::unordered_set<uint32_t> visited;
     uint32_t page = firstPage;
     for (uint32_t hops = 0; page != 0; ++hops) {
+        if (hops == kMaxDefinitionPages)
+            throw StoreError("table definition at page " + std::to_string(firstPage) + " continues over more than " +
+                             std::to_string(kMaxDefinitionPages) + " pages (page " + std::to_string(page) + " would be the next)");
         if (!visited.insert(page).second)
             throw StoreError("table definition at page " + std::to_string(firstPage) +
                              " has a looping continuation chain (page " + std::to_string(page) + " comes twice)");

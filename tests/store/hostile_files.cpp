@@ -58,6 +58,52 @@ std::vector<uint8_t> ownedMapStartsAt(std::vector<uint8_t> bytes, uint32_t start
     return bytes;
 }
 
+// The entry table's definition continued over the given number of extra pages, each a
+// definition page of its own that leads to the next.
+std::vector<uint8_t> definitionContinuesOver(std::vector<uint8_t> bytes, uint32_t extraPages) {
+    const uint32_t first = static_cast<uint32_t>(bytes.size() / kPageSize);
+    bytes.resize(bytes.size() + static_cast<size_t>(extraPages) * kPageSize);
+    put32(bytes, kEntryDefinition * kPageSize + tdef::kNextPage, first);
+    for (uint32_t i = 0; i < extraPages; ++i) {
+        const size_t at = static_cast<size_t>(first + i) * kPageSize;
+        bytes[at] = kTableDefinitionPage;
+        put32(bytes, at + tdef::kNextPage, i + 1 < extraPages ? first + i + 1 : 0);
+    }
+    return bytes;
+}
+
+// The data pages of the entry table, in file order.
+std::vector<uint32_t> entryDataPages(const std::vector<uint8_t>& bytes) {
+    std::vector<uint32_t> pages;
+    for (uint32_t p = 0; p < bytes.size() / kPageSize; ++p) {
+        const size_t at = static_cast<size_t>(p) * kPageSize;
+        if (bytes[at] == kDataPage && ByteView(bytes.data() + at, kPageSize, p).u32(page::kOwner) == kEntryDefinition)
+            pages.push_back(p);
+    }
+    return pages;
+}
+
+std::vector<uint8_t> entryDataPagesOfType(std::vector<uint8_t> bytes, uint8_t type) {
+    for (uint32_t p : entryDataPages(bytes)) bytes[static_cast<size_t>(p) * kPageSize] = type;
+    return bytes;
+}
+
+// Every slot but the first of the entry table's first data page made an overflow pointer to the
+// first row, which stays live: that row would be read in place of all the others.
+std::vector<uint8_t> overflowSlotsPointAtALiveRow(std::vector<uint8_t> bytes) {
+    auto file = JetFile::fromBytes(bytes);
+    const uint32_t pageNumber = entryDataPages(bytes).front();
+    const DataPage page(file->page(pageNumber));
+    const size_t at = static_cast<size_t>(pageNumber) * kPageSize;
+    ByteWriter writer(bytes);
+    for (uint16_t slot = 1; slot < page.slotCount(); ++slot) {
+        const size_t entry = at + datapage::kHeaderSize + 2u * slot;
+        writer.u16(entry, static_cast<uint16_t>(ByteView(bytes.data() + entry, 2, pageNumber).u16(0) | datapage::kSlotOverflow));
+        put32(bytes, offsetIn(*file, page.row(slot)), rowPointer(pageNumber, 0));
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
     put32(bytes, at, value);
     return bytes;
@@ -92,6 +138,13 @@ std::vector<HostileCase> hostileCases() {
         {"catalog_definition_continues_to_itself_sparse_60gib",
          withWord(good, kCatalogDefinition * kPageSize + tdef::kNextPage, kCatalogDefinition), 60 * gib,
          "looping continuation chain"},
+        {"table_definition_continues_over_31_pages", definitionContinuesOver(good, 31), 0, ""},
+        {"table_definition_continues_over_32_pages", definitionContinuesOver(good, 32), 0,
+         "table 'data': table definition at page 5 continues over more than 32 pages"},
+        {"data_pages_of_type_0x07", entryDataPagesOfType(good, 0x07), 0,
+         "listed in the usage map of table 'data', has no page type the engine writes (7)"},
+        {"overflow_slots_point_at_a_live_row", overflowSlotsPointAtALiveRow(good), 0,
+         "of table 'data' is reached a second time through an overflow pointer"},
         {"cut_to_6_pages", cut(good, 6), 0, "past the end of the file"},
         {"cut_to_7_pages", cut(good, 7), 0, "past the end of the file"},
         {"cut_to_half", cut(good, pages / 2), 0, "past the end of the file"},
