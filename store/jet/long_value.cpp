@@ -7,19 +7,22 @@
 #include "store/jet/jet_header.h"
 
 namespace orvanta::store {
-namespace {
 
+void ChainOwners::claim(uint32_t pointer, uint64_t row, ByteView field) {
+    const auto [owner, added] = owners_.emplace(pointer, row);
+    if (!added && owner->second != row)
+        field.fail("the long value chain starting at page " + std::to_string(rowPointerPage(pointer)) + " row " +
+                   std::to_string(rowPointerSlot(pointer)) + " is reached from a second row");
+}
 
-}  // namespace
-
-std::vector<uint8_t> readLongValue(const JetFile& file, ByteView field) {
+std::vector<uint8_t> readLongValue(const JetFile& file, ByteView field, LongValueOwner owner) {
     std::vector<uint8_t> scratch;
-    ByteView data = longValueBytes(file, field, scratch);
+    ByteView data = longValueBytes(file, field, scratch, owner);
     if (data.data() == scratch.data()) return scratch;
     return std::vector<uint8_t>(data.data(), data.data() + data.size());
 }
 
-ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t>& scratch) {
+ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t>& scratch, LongValueOwner owner) {
     const uint32_t word = field.u32(longvalue::kLengthWord);
     const uint32_t length = word & ~longvalue::kKindMask;
     const uint32_t kind = word & longvalue::kKindMask;
@@ -27,6 +30,7 @@ ByteView longValueBytes(const JetFile& file, ByteView field, std::vector<uint8_t
     const uint32_t pointer = field.u32(longvalue::kPointer);
     if (kind == longvalue::kSingleRow) return rowAtPointer(file, pointer, "a long value").slice(0, length);
     if (kind != longvalue::kChain) field.fail("long value of unknown kind 0xC0");
+    if (owner.owners) owner.owners->claim(pointer, owner.row, field);
 
     // A chain can never hold more than the file does; a larger claim is damage, not a reason
     // to allocate. Nothing is reserved from the claim: the value grows by what the chain yields.

@@ -46,7 +46,7 @@ std::string guidText(ByteView b) {
 
 }  // namespace
 
-RowReader::RowReader(ByteView row, const TableDef& table) : row_(row) {
+RowReader::RowReader(ByteView row, const TableDef& table, LongValueOwner owner) : row_(row), owner_(owner) {
     columnCount_ = row.u16(0);
     const size_t maskSize = (columnCount_ + 7u) / 8u;
     if (maskSize + 2 > row.size()) row.fail("row claims " + std::to_string(columnCount_) + " columns, more than it has room for");
@@ -92,12 +92,16 @@ ByteView RowReader::fieldBytes(const Column& column) const {
     return row_.slice(start, end - start);
 }
 
+ByteView RowReader::longValueBytes(const JetFile& file, const Column& column, std::vector<uint8_t>& scratch) const {
+    return store::longValueBytes(file, fieldBytes(column), scratch, owner_);
+}
+
 std::u16string RowReader::text(const JetFile& file, const Column& column) const {
     if (column.type == ColumnType::Text) return isNull(column) ? std::u16string() : decodeJetText(fieldBytes(column));
     if (column.type == ColumnType::Memo) {
         if (isNull(column)) return {};
         std::vector<uint8_t> scratch;
-        return decodeJetText(longValueBytes(file, fieldBytes(column), scratch));
+        return decodeJetText(longValueBytes(file, column, scratch));
     }
     return displayText(value(file, column));
 }
@@ -137,11 +141,11 @@ Value RowReader::value(const JetFile& file, const Column& column) const {
         case ColumnType::Memo: {
             std::vector<uint8_t> scratch;
             v.kind = Value::Kind::Text;
-            v.text = decodeJetText(longValueBytes(file, b, scratch));
+            v.text = decodeJetText(longValueBytes(file, column, scratch));
             break;
         }
         case ColumnType::Binary: v.kind = Value::Kind::Binary; v.bytes.assign(b.data(), b.data() + b.size()); break;
-        case ColumnType::Ole: v.kind = Value::Kind::Binary; v.bytes = readLongValue(file, b); break;
+        case ColumnType::Ole: v.kind = Value::Kind::Binary; v.bytes = readLongValue(file, b, owner_); break;
         default:
             row_.fail("column '" + toUtf8(column.name) + "' has unsupported type " + std::to_string(static_cast<int>(column.type)));
     }

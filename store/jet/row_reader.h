@@ -4,6 +4,7 @@
 
 #include "store/jet/byte_view.h"
 #include "store/jet/jet_file.h"
+#include "store/jet/long_value.h"
 #include "store/jet/table_def.h"
 #include "store/jet/value.h"
 
@@ -14,12 +15,16 @@ namespace orvanta::store {
 // the end-of-data offset lowest). The mask is addressed by column number; a set bit means present.
 class RowReader {
 public:
-    RowReader(ByteView row, const TableDef& table);
+    // owner: the row's place in its table's record of long-value chains, where one is kept.
+    RowReader(ByteView row, const TableDef& table, LongValueOwner owner = {});
 
     // NULL when the column is absent from this row or its mask bit is clear.
     bool isNull(const Column& column) const;
     // The raw bytes of a non-NULL, non-Boolean field.
     ByteView fieldBytes(const Column& column) const;
+
+    // The long value of a non-NULL Memo or OLE field (see longValueBytes).
+    ByteView longValueBytes(const JetFile& file, const Column& column, std::vector<uint8_t>& scratch) const;
 
     Value value(const JetFile& file, const Column& column) const;
     // Text and Memo fields as text, without building a Value; other types via displayText.
@@ -29,6 +34,7 @@ private:
     bool maskBit(uint16_t number) const;
 
     ByteView row_;
+    LongValueOwner owner_;
     uint16_t columnCount_ = 0;
     size_t maskOffset_ = 0;
     uint16_t variableCount_ = 0;

@@ -111,14 +111,14 @@ ByteView Table::rowBytes(const RowLocation& row) const {
     return file_->page(row.page).slice(row.start, row.end - row.start);
 }
 
-RowReader Table::reader(const RowLocation& row) const { return RowReader(rowBytes(row), definition_); }
-
-Value Table::value(const RowLocation& row, size_t column) const {
-    return RowReader(rowBytes(row), definition_).value(*file_, definition_.columns.at(column));
+RowReader Table::reader(const RowLocation& row) const {
+    return RowReader(rowBytes(row), definition_, {&chainOwners_, uint64_t(row.page) << 16 | row.start});
 }
 
+Value Table::value(const RowLocation& row, size_t column) const { return reader(row).value(*file_, definition_.columns.at(column)); }
+
 std::u16string Table::text(const RowLocation& row, size_t column) const {
-    return RowReader(rowBytes(row), definition_).text(*file_, definition_.columns.at(column));
+    return reader(row).text(*file_, definition_.columns.at(column));
 }
 
 }  // namespace orvanta::store

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/jet/jet_file.h"
+#include "store/jet/long_value.h"
 #include "store/jet/row_reader.h"
 #include "store/jet/table_def.h"
 #include "store/jet/value.h"
@@ -49,6 +50,7 @@ private:
     std::shared_ptr<const JetFile> file_;
     std::u16string name_;
     TableDef definition_;
+    mutable ChainOwners chainOwners_;  // grows as rows are read: one entry per chain read
 };
 
 }  // namespace orvanta::store

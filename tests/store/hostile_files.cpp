@@ -104,6 +104,34 @@ std::vector<uint8_t> overflowSlotsPointAtALiveRow(std::vector<uint8_t> bytes) {
     return bytes;
 }
 
+// A long-value chain of the given number of pages appended to the file, one row a page, and
+// every entry's body made that one chain.
+std::vector<uint8_t> everyBodyOneChain(std::vector<uint8_t> bytes, uint32_t chainPages) {
+    constexpr uint16_t kRowStart = datapage::kHeaderSize + 2;  // one slot
+    constexpr uint32_t kChunk = kPageSize - kRowStart - longvalue::kChainData;
+    const uint32_t first = static_cast<uint32_t>(bytes.size() / kPageSize);
+    bytes.resize(bytes.size() + static_cast<size_t>(chainPages) * kPageSize, 0x41);
+    ByteWriter writer(bytes);
+    for (uint32_t i = 0; i < chainPages; ++i) {
+        const size_t at = static_cast<size_t>(first + i) * kPageSize;
+        bytes[at + page::kType] = kDataPage;
+        writer.u16(at + page::kFreeSpace, 0);
+        put32(bytes, at + page::kOwner, kEntryDefinition);
+        writer.u16(at + datapage::kRowCount, 1);
+        writer.u16(at + datapage::kHeaderSize, kRowStart);
+        put32(bytes, at + kRowStart + longvalue::kChainNext, i + 1 < chainPages ? rowPointer(first + i + 1, 0) : 0);
+    }
+    auto file = JetFile::fromBytes(bytes);
+    Table table(file, u"data", kEntryDefinition);
+    const Column& body = table.columns().at(2);
+    for (const RowLocation& row : table.scan()) {
+        const size_t at = offsetIn(*file, table.reader(row).fieldBytes(body));
+        put32(bytes, at + longvalue::kLengthWord, longvalue::kChain | chainPages * kChunk);
+        put32(bytes, at + longvalue::kPointer, rowPointer(first, 0));
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
     put32(bytes, at, value);
     return bytes;
@@ -145,6 +173,8 @@ std::vector<HostileCase> hostileCases() {
          "listed in the usage map of table 'data', has no page type the engine writes (7)"},
         {"overflow_slots_point_at_a_live_row", overflowSlotsPointAtALiveRow(good), 0,
          "of table 'data' is reached a second time through an overflow pointer"},
+        {"every_body_one_64_page_chain", everyBodyOneChain(good, 64), 0,
+         "the long value chain starting at page " + std::to_string(pages) + " row 0 is reached from a second row"},
         {"cut_to_6_pages", cut(good, 6), 0, "past the end of the file"},
         {"cut_to_7_pages", cut(good, 7), 0, "past the end of the file"},
         {"cut_to_half", cut(good, pages / 2), 0, "past the end of the file"},

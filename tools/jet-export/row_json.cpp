@@ -185,8 +185,8 @@ void RowJsonWriter::write(const RowLocation& row, TextOutput& out) {
         if (isText && reader.isNull(column)) {
             out.append("null");
         } else if (isText) {
-            ByteView bytes = reader.fieldBytes(column);
-            if (column.type == ColumnType::Memo) bytes = longValueBytes(table_.file(), bytes, chain_);
+            const ByteView bytes = column.type == ColumnType::Memo ? reader.longValueBytes(table_.file(), column, chain_)
+                                                                   : reader.fieldBytes(column);
             appendJsonJetText(out, bytes, text_);
         } else {
             appendJsonValue(out, reader.value(table_.file(), column));
