@@ -1,5 +1,7 @@
-// jet-export FILE          prints the user tables of a Jet 4 database, one per line
-// jet-export FILE TABLE    prints TABLE as JSON lines, one object per row, keys in column order
+// jet-export FILE          prints the user tables of a Jet 4 database, one per line (a backslash
+//                          doubled, control characters and unpaired surrogates as \uXXXX)
+// jet-export FILE TABLE    prints TABLE as JSON lines, one object per row, keys in column order;
+//                          TABLE is a name as it is or as the listing prints it
 //
 // Any failure ends the program with one line on standard error and a non-zero exit.
 
@@ -10,6 +12,7 @@
 
 #include "store/jet/database.h"
 #include "store/jet/jet_text.h"
+#include "tools/jet-export/listed_name.h"
 #include "tools/jet-export/row_json.h"
 
 #if defined(__linux__)
@@ -55,6 +58,14 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+// The table an argument names: a name as it is, else the name whose listed form it is.
+std::u16string tableNameFor(const Database& db, const std::string& argument) {
+    const std::u16string asGiven = fromUtf8(argument);
+    for (const auto& name : db.tableNames())
+        if (name == asGiven) return asGiven;
+    return tableNameFromListing(argument);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,9 +81,9 @@ int main(int argc, char** argv) {
         Database db = Database::open(args[1]);
         TextOutput out([](const char* data, size_t size) { std::fwrite(data, 1, size, stdout); });
         if (args.size() == 2) {
-            for (const auto& name : db.tableNames()) out.append(toUtf8(name) + "\n");
+            for (const auto& name : db.tableNames()) out.append(listedTableName(name) + "\n");
         } else {
-            auto table = db.table(fromUtf8(args[2]));
+            auto table = db.table(tableNameFor(db, args[2]));
             widenPipe(stdout);
             RowJsonWriter writer(*table);
             for (const RowLocation& row : table->scan()) {
