@@ -53,6 +53,17 @@ void replaceFile(const QString& from, const QString& to) {
 #endif
 }
 
+// Writes all of data. A full disk first shows as a short write with no error of its own; the
+// write of the rest then fails and records the cause.
+bool writeAll(QFile& out, const QByteArray& data) {
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 written = out.write(data.constData() + done, data.size() - done);
+        if (written <= 0) return false;
+        done += written;
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray ResourceBytes(const QString& resourceName, const QString& resourceType) {
@@ -103,7 +114,7 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
 #endif
     if (!written) {
         PrefetchMapped(data.constData(), size);
-        written = out.write(data) == data.size();
+        written = writeAll(out, data);
     }
     if (!written || !out.flush())
         throw ShellError("cannot write file " + fileName.toStdString() + ": " + out.errorString().toStdString());

@@ -38,6 +38,9 @@ std::shared_ptr<const Table> Database::table(std::u16string_view name) const {
     const std::u16string wanted = foldCase(name);
     for (const CatalogEntry& entry : userTables_) {
         if (foldCase(entry.name) != wanted) continue;
+        // Page 0 is the file's header: an Id of 0 (or a missing one) names no definition.
+        if (entry.page == 0)
+            throw StoreError("the catalog (MSysObjects) gives table '" + toUtf8(entry.name) + "' the Id 0, which names no table definition");
         auto& slot = opened_[entry.page];
         if (!slot) slot = std::make_shared<const Table>(file_, entry.name, entry.page);
         return slot;

@@ -21,7 +21,8 @@ std::vector<uint8_t> gatherDefinition(const JetFile& file, uint32_t firstPage) {
     std::vector<uint8_t> buffer;
     std::unordered_set<uint32_t> visited;
     uint32_t page = firstPage;
-    for (uint32_t hops = 0; page != 0; ++hops) {
+    // The first page is read whatever its number; after it, page 0 ends the chain.
+    for (uint32_t hops = 0; hops == 0 || page != 0; ++hops) {
         if (hops == kMaxDefinitionPages)
             throw StoreError("table definition at page " + std::to_string(firstPage) + " continues over more than " +
                              std::to_string(kMaxDefinitionPages) + " pages (page " + std::to_string(page) + " would be the next)");

@@ -132,6 +132,17 @@ std::vector<uint8_t> everyBodyOneChain(std::vector<uint8_t> bytes, uint32_t chai
     return bytes;
 }
 
+// The entry table's Id in the catalog set to 0.
+std::vector<uint8_t> entryIdInTheCatalogIsZero(std::vector<uint8_t> bytes) {
+    auto file = JetFile::fromBytes(bytes);
+    Table catalog(file, u"MSysObjects", kCatalogDefinition);
+    const Column& id = catalog.columns().at(static_cast<size_t>(catalog.columnIndex(u"Id")));
+    const size_t name = static_cast<size_t>(catalog.columnIndex(u"Name"));
+    for (const RowLocation& row : catalog.scan())
+        if (catalog.text(row, name) == u"data") put32(bytes, offsetIn(*file, catalog.reader(row).fieldBytes(id)), 0);
+    return bytes;
+}
+
 std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
     put32(bytes, at, value);
     return bytes;
@@ -175,6 +186,8 @@ std::vector<HostileCase> hostileCases() {
          "of table 'data' is reached a second time through an overflow pointer"},
         {"every_body_one_64_page_chain", everyBodyOneChain(good, 64), 0,
          "the long value chain starting at page " + std::to_string(pages) + " row 0 is reached from a second row"},
+        {"catalog_id_0", entryIdInTheCatalogIsZero(good), 0,
+         "the catalog (MSysObjects) gives table 'data' the Id 0, which names no table definition"},
         {"cut_to_6_pages", cut(good, 6), 0, "past the end of the file"},
         {"cut_to_7_pages", cut(good, 7), 0, "past the end of the file"},
         {"cut_to_half", cut(good, pages / 2), 0, "past the end of the file"},

@@ -22,6 +22,8 @@
 #include "window_test_support.h"
 
 #if !defined(Q_OS_WIN)
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -216,6 +218,32 @@ private slots:
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
         QVERIFY(!(QFileInfo(elsewhere.path()).permissions() & QFile::WriteOther));
         QVERIFY(QFileInfo(elsewhere.path()).permissions() & QFile::ReadOther);
+    }
+#endif
+
+#if !defined(Q_OS_WIN)
+    // A write the system cuts short (here a file size limit, as a full disk would) names the
+    // system's cause, and leaves nothing in the folder.
+    void aWriteCutShortNamesItsCause() {
+        TestDataFolder folder;
+        MessageCapture capture;
+        StandardErrorCapture standardError;
+        struct rlimit saved {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        {
+            TForm1 form;
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            form.close();
+        }
+        std::signal(SIGXFSZ, previousHandler);
+        const QString said = standardError.text();
+        QVERIFY2(said.startsWith("orvanta: start-up failed: cannot write file ") && said.contains(": File too large"), qPrintable(said));
+        QCOMPARE(capture.messages, QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
+        QCOMPARE(QDir(folder.appFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
     }
 #endif
 
