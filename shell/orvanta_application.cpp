@@ -2,11 +2,58 @@
 
 #include <QFont>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <new>
 
 #include "shell/message_box.h"
 
 namespace orvanta {
+namespace {
+
+std::function<void()>& shutdownAction() {
+    static std::function<void()> action;
+    return action;
+}
+
+// The events on which the program's own handlers run. Anything else that throws came out of
+// Qt's own work.
+bool reachesTheProgramsHandlers(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Close:
+        case QEvent::MetaCall:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The message, the shutdown action, the end. Nothing returns into Qt, whose state is broken; each
+// step is tried even when the one before fails (with memory gone, the box may not come up).
+[[noreturn]] void endInOrder(const QString& message) {
+    std::fprintf(stderr, "orvanta: ending after an error the program cannot go on from: %s\n", message.toLocal8Bit().constData());
+    try {
+        ShowMessage(message);
+    } catch (...) {
+    }
+    try {
+        if (shutdownAction()) shutdownAction()();
+    } catch (...) {
+    }
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+void SetShutdownAction(std::function<void()> action) { shutdownAction() = std::move(action); }
 
 OrvantaApplication::OrvantaApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Orvanta");  // taskbar and message-box caption
@@ -18,13 +65,19 @@ OrvantaApplication::OrvantaApplication(int& argc, char** argv) : QApplication(ar
 }
 
 bool OrvantaApplication::notify(QObject* receiver, QEvent* event) {
+    const bool programsHandler = reachesTheProgramsHandlers(event->type());
+    QString message;
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc& e) {
+        endInOrder(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        message = QString::fromUtf8(e.what());
     } catch (...) {
-        ShowMessage(QStringLiteral("Unknown exception"));
+        message = QStringLiteral("Unknown exception");
     }
+    if (!programsHandler) endInOrder(message);
+    ShowMessage(message);
     return false;
 }
 

@@ -77,6 +77,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     ConnectPublisherLinks();
 
+    // An error the program cannot go on from still ends with what closing does.
+    orvanta::SetShutdownAction([this] { FormClose(); });
+
     SkinData1 = new SkinData(this);
     SkinData1->Apply(this);
 
@@ -91,6 +94,7 @@ TForm1::~TForm1() {
     DataSource1 = nullptr;
     for (QWidget* part : gridParts()) part->removeEventFilter(this);
     searchkeyword->removeEventFilter(this);
+    orvanta::SetShutdownAction({});
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/mapped_copy.h"
 #include "shell/res.h"
 
+#include <QProcess>
 #include <QResource>
 #include <QTemporaryFile>
 #include "orvanta_settings.h"
@@ -341,6 +342,38 @@ private slots:
         QTest::mouseClick(refresh, Qt::LeftButton);
         QCOMPARE(capture.messages.size(), 1);
         QVERIFY(child<QTableView>(&form, "DBGrid1")->model()->rowCount() > 0);
+    }
+
+    // An exception from the program's own handler is shown and the loop goes on; one out of Qt's
+    // own painting, or memory running out, ends the program in order: the message, the working
+    // copy deleted as closing does, a non-zero status, no crash.
+    void errorsQtCannotGoOnFromEndTheProgramInOrder_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("painting throws") << "paint" << "painting failed" << true;
+        QTest::newRow("memory runs out in a handler") << "memory" << "std::bad_alloc" << true;
+        QTest::newRow("a handler throws") << "handler" << "a handler failed" << false;
+    }
+    void errorsQtCannotGoOnFromEndTheProgramInOrder() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, message);
+        QFETCH(bool, ends);
+        QTemporaryDir dataHome;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", dataHome.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationDirPath() + "/window_fatal_error_child", {scenario});
+        QVERIFY(child.waitForFinished(30000));
+        const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        const QStringList expected = ends ? QStringList{"copy: there", "message: " + message}
+                                          : QStringList{"copy: there", "message: " + message, "the loop went on", "copy: missing"};
+        QCOMPARE(said, expected);
+        QCOMPARE(child.exitCode() != 0, ends);
+        QVERIFY(!QFile::exists(dataHome.path() + "/Orvanta/Orvanta/_.dll"));
     }
 
     // An exception's message may hold "<", "&" or a path: the box shows it as it is.
