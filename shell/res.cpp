@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +55,25 @@ void replaceFile(const QString& from, const QString& to) {
 #endif
 }
 
+// The temporary a write of fileName goes through: its name and a random number in base 36.
+QString temporaryNameFor(const QString& fileName) {
+    return fileName + "." + QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Temporaries left by earlier runs that were killed while writing fileName: named as ours, a
+// plain file (never a link), and older than any write takes, so another run's write in progress
+// is left alone.
+void removeStaleTemporaries(const QString& fileName) {
+    static const QRegularExpression ours(QStringLiteral("^[0-9a-z]{1,13}$"));
+    const QFileInfo target(fileName);
+    const QString prefix = target.fileName() + ".";
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo& entry : target.dir().entryInfoList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!ours.match(entry.fileName().mid(prefix.size())).hasMatch() || entry.isSymLink()) continue;
+        if (entry.lastModified().toUTC() < staleBefore) QFile::remove(entry.filePath());
+    }
+}
+
 // Writes all of data. A full disk first shows as a short write with no error of its own; the
 // write of the rest then fails and records the cause.
 bool writeAll(QFile& out, const QByteArray& data) {
@@ -94,7 +115,8 @@ void ExtractResourceToFile(const QString& resourceName, const QString& resourceT
     // mapped is replaced, never truncated under it, and a failed write leaves nothing behind.
     // No sync to disk: the copy lives for one run only. The file is closed for real before the
     // rename, which Windows needs.
-    QFile out(fileName + "." + QString::number(QRandomGenerator::global()->generate64(), 36));
+    removeStaleTemporaries(fileName);
+    QFile out(temporaryNameFor(fileName));
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw ShellError("cannot create file " + fileName.toStdString() + ": " + out.errorString().toStdString());
     struct RemoveUnlessKept {

@@ -22,7 +22,7 @@ QByteArray ResourceBytes(const QString& resourceName, const QString& resourceTyp
 // Writes the resource resourceName of type resourceType, both found with letter case ignored,
 // to fileName byte for byte, creating or replacing it. Refuses to write through anything but a
 // regular file (a planted link is not followed). Throws ShellError; a failed write leaves no
-// partial file.
+// partial file. Temporaries that runs killed while writing left beside fileName are removed.
 void ExtractResourceToFile(const QString& resourceName, const QString& resourceType, const QString& fileName);
 
 }  // namespace orvanta

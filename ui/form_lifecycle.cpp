@@ -49,9 +49,13 @@ QString TForm1::GetSpecialFolderPath() {
     return folder;
 #else
     // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
-    // wherever the program was started from. The default folder is used instead.
-    QString dataHome = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
-    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) dataHome = QDir::homePath() + "/.local/share";
+    // wherever the program was started from. So is one whose bytes Qt's file names, which are
+    // Unicode, cannot carry: the copy would land in a folder of another name. The default folder
+    // is used instead.
+    const QByteArray given = qgetenv("XDG_DATA_HOME");
+    QString dataHome = QFile::decodeName(given);
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome) || QFile::encodeName(dataHome) != given)
+        dataHome = QDir::homePath() + "/.local/share";
     QDir().mkpath(dataHome);
     return orvanta::MakePrivateFolder(dataHome, {QCoreApplication::organizationName(), QCoreApplication::applicationName()});
 #endif

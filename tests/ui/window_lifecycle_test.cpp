@@ -223,6 +223,37 @@ private slots:
 #endif
 
 #if !defined(Q_OS_WIN)
+    // Temporaries of runs killed while writing the copy are removed at start: only those named as
+    // ours, plain files, and older than a write takes.
+    void staleTemporariesOfKilledRunsAreRemoved() {
+        TestDataFolder folder;
+        QVERIFY(QDir().mkpath(folder.appFolder()));
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const auto make = [&](const QString& name, const QDateTime& modified) {
+            QFile file(folder.appFolder() + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left over");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        make("_.dll.3k9x2z0q1ab", hourAgo);                      // a killed run's: removed
+        make("_.dll.7h2kq", QDateTime::currentDateTime());       // a write going on now: kept
+        make("_.dll.keep-me", hourAgo);                          // not a name of ours: kept
+        make("target", hourAgo);
+        QVERIFY(QFile::link(folder.appFolder() + "/target", folder.appFolder() + "/_.dll.zz9"));  // a link: kept
+        MessageCapture capture;
+        {
+            TForm1 form;
+            QVERIFY(capture.messages.isEmpty());
+            QCOMPARE(QDir(folder.appFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
+                     (QStringList{"_.dll", "_.dll.7h2kq", "_.dll.keep-me", "_.dll.zz9", "target"}));
+            form.close();
+        }
+        QFile target(folder.appFolder() + "/target");
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("left over"));
+    }
+
     // A write the system cuts short (here a file size limit, as a full disk would) names the
     // system's cause, and leaves nothing in the folder.
     void aWriteCutShortNamesItsCause() {
@@ -282,18 +313,26 @@ private slots:
 
 #if !defined(Q_OS_WIN)
     // XDG base directories: a relative XDG_DATA_HOME is ignored, not taken from the current folder.
-    void relativeDataHomeIsIgnored() {
+    // So is one whose bytes are no UTF-8: Qt's file names could not carry them, and the copy
+    // would land in a sibling folder named with U+FFFD.
+    void unusableDataHomeIsIgnored_data() {
+        QTest::addColumn<QByteArray>("dataHome");  // under the current folder
+        QTest::newRow("relative") << QByteArray("relative/data");
+        QTest::newRow("not UTF-8") << QByteArray("/data\xff\xfe");
+    }
+    void unusableDataHomeIsIgnored() {
+        QFETCH(QByteArray, dataHome);
         QTemporaryDir home, current;
         const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
         const QString oldCurrent = QDir::currentPath();
         qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", "relative/data");
+        qputenv("XDG_DATA_HOME", dataHome.startsWith('/') ? QFile::encodeName(current.path()) + dataHome : dataHome);
         QDir::setCurrent(current.path());
         MessageCapture capture;
         {
             TForm1 form;
             QVERIFY(QFile::exists(home.path() + "/.local/share/Orvanta/Orvanta/_.dll"));
-            QVERIFY(!QFile::exists(current.path() + "/relative"));
+            QCOMPARE(QDir(current.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
             form.close();
         }
         QDir::setCurrent(oldCurrent);
