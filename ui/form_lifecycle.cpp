@@ -46,6 +46,13 @@ QString TForm1::GetSpecialFolderPath() {
     if (!found) throw orvanta::ShellError("the local application data folder cannot be found");
     const QString folder = QString::fromWCharArray(path) + QStringLiteral("\\Orvanta");
     QDir().mkpath(folder);
+    // A junction or symbolic link there (a reparse point) could lead the copy into a folder
+    // another user can reach: it is refused, as anything but a real folder is.
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(folder.utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw orvanta::ShellError("the private folder " + folder.toStdString() + " cannot be made");
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        throw orvanta::ShellError("the private folder " + folder.toStdString() + " is a link (reparse point)");
     return folder;
 #else
     // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
