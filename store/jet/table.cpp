@@ -15,6 +15,9 @@ namespace {
 // Overflow pointers may point to further pointers; a real engine writes at most a short chain.
 constexpr int kMaxOverflowHops = 16;
 
+// A row's identity within its file: its page and where it starts there.
+uint64_t rowKey(const RowLocation& row) { return uint64_t(row.page) << 16 | row.start; }
+
 // A damaged definition is reported with the name of the table it belongs to.
 TableDef readDefinitionOf(const JetFile& file, const std::u16string& name, uint32_t page) {
     try {
@@ -74,12 +77,11 @@ std::vector<RowLocation> Table::scan() const {
 // rows reached through a pointer can repeat, so a table without them costs nothing here.
 void Table::refuseRowsReachedTwice(const std::vector<RowLocation>& rows, const std::vector<size_t>& overflowed) const {
     if (overflowed.empty()) return;
-    const auto key = [](const RowLocation& r) { return uint64_t(r.page) << 16 | r.start; };
     std::unordered_map<uint64_t, size_t> targets;
     for (size_t i : overflowed)
-        if (!targets.emplace(key(rows[i]), i).second) failRowReachedTwice(rows[i]);
+        if (!targets.emplace(rowKey(rows[i]), i).second) failRowReachedTwice(rows[i]);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto found = targets.find(key(rows[i]));
+        const auto found = targets.find(rowKey(rows[i]));
         if (found != targets.end() && found->second != i) failRowReachedTwice(rows[i]);
     }
 }
@@ -112,7 +114,7 @@ ByteView Table::rowBytes(const RowLocation& row) const {
 }
 
 RowReader Table::reader(const RowLocation& row) const {
-    return RowReader(rowBytes(row), definition_, {&chainOwners_, uint64_t(row.page) << 16 | row.start});
+    return RowReader(rowBytes(row), definition_, {&chainOwners_, rowKey(row)});
 }
 
 Value Table::value(const RowLocation& row, size_t column) const { return reader(row).value(*file_, definition_.columns.at(column)); }
