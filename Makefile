@@ -13,6 +13,8 @@ DEBIAN_PACKAGES := cmake make g++ clang pkg-config python3 libgtest-dev libgmock
 NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
+# Each ctest run keeps its results, so the tests that did not run can be listed at the end.
+CTEST_RESULTS := --output-junit ctest-results.xml
 
 .PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test windows-package package package-test bench fuzz screenshot clean
 
@@ -38,14 +40,17 @@ build: deps
 run: build
 	$(BUILD)/app/orvanta
 
+# Ends by listing the tests that could not run here (the Access-made fixtures live beside the
+# checkout, in ../shared); under CI (CI=true) those fail instead.
 test: build $(ORACLE_MODULES) test-asan test-windows-store package-test
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_RESULTS)
+	@scripts/tests-not-run $(ASAN_BUILD) $(WIN_STORE_BUILD) $(BUILD)
 
 # The store, its tools and the saved fuzz inputs under AddressSanitizer and UBSan.
 test-asan: deps $(ORACLE_MODULES)
 	cmake -S . -B $(ASAN_BUILD) -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_RESULTS)
 
 # Windows: Debian's mingw-w64 (posix threads) for 64- and 32-bit, and 64-bit Wine to run what is
 # built. Never Wine's 32-bit part (wine32): it cannot run here and damages the 64-bit Wine.
@@ -64,10 +69,10 @@ test-windows-store: build windows-deps
 	  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_GUI=OFF -DGTest_DIR=$$gtest/lib/cmake/GTest \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 	. scripts/wine-env && cmake --build $(WIN_STORE_BUILD) -j$(JOBS)
-	. scripts/wine-env && cd $(WIN_STORE_BUILD) && ctest --output-on-failure -j$(JOBS)
+	. scripts/wine-env && cd $(WIN_STORE_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_RESULTS)
 	$(BUILD)/tests/write-test-databases $(WIN_STORE_BUILD)/compared
 	scripts/compare-windows-export $(BUILD)/tools/jet-export $(WIN_STORE_BUILD)/tools/jet-export.exe \
-	  $(WIN_STORE_BUILD)/compared $$(ls -d ../shared/fixtures/jet4 2>/dev/null)
+	  $(WIN_STORE_BUILD)/compared ../shared/fixtures/jet4
 
 # orvanta.exe: Qt for Windows is built once from Debian's source into a cache (about 50 minutes
 # on two cores the first time; scripts/build-qt-windows), then the program is cross-built with it.

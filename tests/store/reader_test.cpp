@@ -19,10 +19,6 @@ std::vector<std::u16string> columnTexts(const Table& table, size_t column) {
     return out;
 }
 
-#define REQUIRE_FIXTURE(var, name)                                           \
-    const std::string var = fixturePath(name);                               \
-    if (var.empty()) GTEST_SKIP() << "shared fixture " << name << " not found"
-
 // Header checks, on a good writer-made file changed in one place each.
 struct HeaderCase {
     const char* name;

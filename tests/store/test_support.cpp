@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,11 @@ long processId() {
 std::string fixturePath(const std::string& name) {
     std::filesystem::path path = std::filesystem::path(ORVANTA_FIXTURE_DIR) / name;
     return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+bool missingFixturesFail() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
