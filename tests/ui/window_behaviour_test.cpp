@@ -75,6 +75,9 @@ class WindowBehaviourTest : public QObject {
     }
 
     static constexpr int kEntries = 10;
+    // test_collection.tsv's titles, in its order.
+    static inline const QStringList kAllTitles{"静夜思", "登鹳雀楼", "月下独酌", "It's a quote", "100% sure",
+                                               "under_score", "[bracket]", "#井号题", "two  blanks", "<b>粗体</b>"};
 
 private slots:
     void init() {
@@ -96,7 +99,7 @@ private slots:
         click("Button_Refresh");
         QCOMPARE(statusText(form.get()), "共" + QString::number(kEntries) + "条信息");
         QCOMPARE(grid()->model()->rowCount(), kEntries);
-        QCOMPARE(listedTitles().first(), QStringLiteral("静夜思"));
+        QCOMPARE(listedTitles(), kAllTitles);
         verifyOnlyTheTitleColumnShows();
     }
 
@@ -104,7 +107,7 @@ private slots:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("common character") << "月" << QStringList{"月下独酌"};
-        QTest::newRow("percent matches all") << "%" << QStringList();  // checked by count below
+        QTest::newRow("percent matches all") << "%" << kAllTitles;
         QTest::newRow("quote") << "'" << QStringList{"It's a quote"};
         QTest::newRow("percent literal inside") << "0%" << QStringList{"100% sure"};
         QTest::newRow("underscore is one character") << "r_s" << QStringList{"under_score"};
@@ -116,10 +119,8 @@ private slots:
         QFETCH(QString, keyword);
         QFETCH(QStringList, titles);
         search(keyword);
-        const int count = titles.isEmpty() ? kEntries : static_cast<int>(titles.size());
-        QCOMPARE(statusText(form.get()), "关于" + keyword + "的信息,共搜索到" + QString::number(count) + "条");
-        if (!titles.isEmpty()) QCOMPARE(listedTitles(), titles);
-        QCOMPARE(grid()->model()->rowCount(), count);
+        QCOMPARE(statusText(form.get()), "关于" + keyword + "的信息,共搜索到" + QString::number(titles.size()) + "条");
+        QCOMPARE(listedTitles(), titles);
         QVERIFY(capture->messages.isEmpty());
         verifyOnlyTheTitleColumnShows();
     }

@@ -2,11 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QResource>
-#include <QStandardPaths>
 #include <cstdio>
-
-#include "shell/res.h"
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -51,7 +47,7 @@ QString TestDataFolder::appFolder() const {
     SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path);
     return QDir::fromNativeSeparators(QString::fromWCharArray(path)) + "/Orvanta";
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return dir_.path() + "/Orvanta/Orvanta";  // $XDG_DATA_HOME/organisation/application
 #endif
 }
 
@@ -84,7 +80,3 @@ QString StandardErrorCapture::text() {
 
 QString statusText(QWidget* form) { return child<QLabel>(form, "StatusPanel0")->text(); }
 
-QByteArray collectionBytes() {
-    const QByteArray bytes = orvanta::ResourceBytes("_", "MDB");
-    return QByteArray(bytes.constData(), bytes.size());
-}

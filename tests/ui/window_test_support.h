@@ -56,7 +56,6 @@ private:
 };
 
 QString statusText(QWidget* form);
-QByteArray collectionBytes();
 
 // Qt Test's main, with the program's own application object, so exceptions in handlers reach
 // the same default handler as in the program.
