@@ -13,17 +13,26 @@ size_t codePointLength(std::u16string_view text, size_t at) {
 }  // namespace
 
 LikePattern::LikePattern(std::u16string_view pattern) {
-    units_ = foldForMatching(pattern);
-    kinds_.reserve(units_.size());
-    // Runs of "%" behave as one; collapsing them keeps the matcher's backtracking short.
-    std::u16string collapsed;
-    for (char16_t u : units_) {
-        Kind k = u == u'%' ? Kind::AnyRun : u == u'_' ? Kind::AnyOne : Kind::Literal;
-        if (k == Kind::AnyRun && !kinds_.empty() && kinds_.back() == Kind::AnyRun) continue;
-        collapsed.push_back(u);
-        kinds_.push_back(k);
+    // The wildcards are the "%" and "_" typed: they are found before anything is folded, so a
+    // full-width ％ or ＿, which folds to "%" or "_", stays a character to find.
+    units_.reserve(pattern.size());
+    kinds_.reserve(pattern.size());
+    std::u16string folded;
+    for (size_t i = 0; i < pattern.size(); i += codePointLength(pattern, i)) {
+        const char16_t u = pattern[i];
+        if (u == u'%' || u == u'_') {
+            const Kind k = u == u'%' ? Kind::AnyRun : Kind::AnyOne;
+            // Runs of "%" behave as one; collapsing them keeps the matcher's backtracking short.
+            if (k == Kind::AnyRun && !kinds_.empty() && kinds_.back() == Kind::AnyRun) continue;
+            units_.push_back(u);
+            kinds_.push_back(k);
+            continue;
+        }
+        const size_t before = units_.size();
+        foldForMatchingInto(pattern.substr(i, codePointLength(pattern, i)), folded);
+        units_ += folded;
+        kinds_.resize(before + folded.size(), Kind::Literal);
     }
-    units_ = std::move(collapsed);
 
     size_t wildcards = 0, oneWildcards = 0;
     for (Kind k : kinds_) {

@@ -8,7 +8,9 @@ namespace orvanta::store {
 
 // A LIKE pattern in the engine's ANSI-92 form: "%" matches any run of characters (also none),
 // "_" exactly one character (a surrogate pair counts as one). Every other character is literal,
-// brackets included, so whatever a user types can be searched for. Matching ignores letter case.
+// brackets included, so whatever a user types can be searched for. Only the "%" and "_" typed are
+// wildcards; the other characters are folded (foldForMatching), so matching ignores letter case,
+// full-width forms and traditional variants.
 class LikePattern {
 public:
     explicit LikePattern(std::u16string_view pattern);

@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         LikeCase{"PercentStartLiteralMustBeLast", u"%a%b", u"xaxbx", false},
         LikeCase{"LastLiteralTakesTheLastOccurrence", u"%a%b", u"abxb", true},
         LikeCase{"BacktracksAcrossRepeats", u"%aab%", u"aaab", true},
+        LikeCase{"FullWidthPercentIsNoWildcard", u"a％", u"abc", false},
+        LikeCase{"FullWidthPercentFindsAPercent", u"%％%", u"100% sure", true},
+        LikeCase{"FullWidthUnderscoreIsNoWildcard", u"a＿c", u"abc", false},
+        LikeCase{"FullWidthUnderscoreFindsAnUnderscore", u"%＿%", u"a_b", true},
         LikeCase{"EmptyPatternMatchesOnlyEmpty", u"", u"", true},
         LikeCase{"EmptyPatternRejectsText", u"", u"a", false}),
     [](const auto& info) { return std::string(info.param.name); });

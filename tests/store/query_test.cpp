@@ -254,13 +254,14 @@ TEST(Connection, QueriesOutliveOrPrecedeTheirConnection) {
 
 }  // namespace
 
-// The title search folds letter case, full-width forms and traditional characters on both sides,
-// one character to one character; the titles come back as stored.
+// The title search folds letter case, full-width forms and traditional characters outside the
+// simplified set on both sides, one character to one character; the titles come back as stored.
 TEST(TitleSearchFolding, FindsWhatReadersType) {
     const std::vector<Entry> entries = {
         {1, u"黄鹤楼", u"b"},      {2, u"送孟浩然之广陵", u"b"}, {3, u"ABC歌", u"b"},
         {4, u"发型与头髮", u"b"},  {5, u"静夜思", u"b"},         {6, u"春 晓", u"b"},
-        {7, u"𠀋字诗", u"b"},      {8, u"１２３首", u"b"},
+        {7, u"𠀋字诗", u"b"},      {8, u"１２３首", u"b"},       {9, u"乾元", u"b"},
+        {10, u"干将莫邪", u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "folding.mdb")));
@@ -284,6 +285,13 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         {"surrogate pair and underscore", u"_字", {u"𠀋字诗"}},
         {"no folded character involved", u"广陵", {u"送孟浩然之广陵"}},
         {"nothing matches", u"黃河", {}},
+        // Simplified text uses 乾 in its own right: only characters outside GB 2312 fold.
+        {"simplified 干 finds only 干", u"干", {u"干将莫邪"}},
+        {"乾 is its own character", u"乾", {u"乾元"}},
+        // Only the typed % and _ are wildcards; their full-width forms are characters to find.
+        {"full-width percent", u"％", {}},
+        {"full-width underscore", u"＿", {}},
+        {"full-width percent between characters", u"黄％楼", {}},
     };
     for (const auto& c : cases) {
         query.Close();

@@ -110,6 +110,7 @@ private slots:
         QTest::newRow("percent matches all") << "%" << kAllTitles;
         QTest::newRow("quote") << "'" << QStringList{"It's a quote"};
         QTest::newRow("percent literal inside") << "0%" << QStringList{"100% sure"};
+        QTest::newRow("full-width percent finds a percent") << "％" << QStringList{"100% sure"};
         QTest::newRow("underscore is one character") << "r_s" << QStringList{"under_score"};
         QTest::newRow("bracket") << "[b" << QStringList{"[bracket]"};
         QTest::newRow("blanks only") << "  " << QStringList{"two  blanks"};

@@ -61,6 +61,39 @@ private slots:
         QVERIFY(capture.messages.isEmpty());
     }
 
+    // On the shipped collection, a keyword finds exactly what it spells: a simplified character
+    // not its traditional look-alike, a full-width ％ or ＿ no wildcard; a traditional keyword
+    // finds its simplified title.
+    void shippedCollectionSearchFindsWhatWasTyped_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("干") << "干" << QStringList{"长干行", "长干行・其一", "长干行・其二"};
+        QTest::newRow("乾") << "乾" << QStringList{"至德二载,甫自京金光门出,间道归凤翔,乾元初从左拾遗移华州掾,与亲故别,因出此门,有悲往事"};
+        QTest::newRow("黄鹤楼") << "黄鹤楼" << QStringList{"黄鹤楼"};
+        QTest::newRow("黃鶴樓") << "黃鶴樓" << QStringList{"黄鹤楼"};
+        QTest::newRow("％") << "％" << QStringList();
+        QTest::newRow("＿") << "＿" << QStringList();
+    }
+    void shippedCollectionSearchFindsWhatWasTyped() {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, titles);
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        child<QLineEdit>(&form, "searchkeyword")->setText(keyword);
+        QTest::mouseClick(child<QPushButton>(&form, "Button_Search"), Qt::LeftButton);
+        QCOMPARE(statusText(&form), "关于" + keyword + "的信息,共搜索到" + QString::number(titles.size()) + "条");
+        if (titles.isEmpty()) {
+            QCOMPARE(capture.messages, QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
+            return;
+        }
+        QVERIFY(capture.messages.isEmpty());
+        auto* model = child<QTableView>(&form, "DBGrid1")->model();
+        QStringList listed;
+        for (int r = 0; r < model->rowCount(); ++r) listed << model->index(r, 1).data().toString();
+        QCOMPARE(listed, titles);
+    }
+
     void workingCopyIsTheResourceWhileOpenAndGoneAfterEachClose_data() {
         QTest::addColumn<int>("way");
         QTest::newRow("exit button") << 0;
