@@ -54,8 +54,14 @@ QVariant DataSource::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || !query_.Active()) return {};
-    if (orientation == Qt::Horizontal) return section < query_.FieldCount() ? toQString(query_.FieldName(section)) : QVariant();
-    // The row indicator: a marker on the current row, nothing elsewhere.
-    return section == indicatorRow_ ? QStringLiteral("▶") : QString();
+    if (!query_.Active()) return {};
+    if (orientation == Qt::Horizontal) {
+        if (role != Qt::DisplayRole) return {};
+        return section < query_.FieldCount() ? toQString(query_.FieldName(section)) : QVariant();
+    }
+    // The row indicator: a mark on the current row, nothing elsewhere.
+    const bool current = section == indicatorRow_;
+    if (role == kIndicatorRole) return current;
+    if (role == Qt::AccessibleTextRole) return current ? QStringLiteral("▶") : QString();
+    return {};
 }

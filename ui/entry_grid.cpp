@@ -63,7 +63,7 @@ public:
         if (t != QAccessible::Name || !isValid()) return {};
         QAbstractItemModel* model = view_->model();
         if (row_ == kColumnHeader) return model->headerData(column_, Qt::Horizontal).toString();
-        if (column_ == kRowHeader) return model->headerData(row_, Qt::Vertical).toString();
+        if (column_ == kRowHeader) return model->headerData(row_, Qt::Vertical, Qt::AccessibleTextRole).toString();
         return model->index(row_, column_).data().toString();
     }
     QAccessible::Role role() const override {

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "shell/orvanta_application.h"
+#include "ui/row_indicator_header.h"
 
 TForm1* Form1 = nullptr;
 
@@ -51,12 +52,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The list: a row indicator and column titles, rows of one height, read-only.
     DataSource1 = new DataSource(ADOQuery1, this);
     ADOQuery1.SetConnection(&ADOConnection1);
+    DBGrid1->setVerticalHeader(new RowIndicatorHeader(DBGrid1));
     DBGrid1->setModel(DataSource1);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->verticalHeader()->setMinimumSectionSize(18);  // Windows styles would raise it to the font height
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->verticalHeader()->setFixedWidth(12);
     DBGrid1->horizontalHeader()->setDefaultSectionSize(64);
+    // Column titles as the grid draws them: left-aligned, never bold for the current row's cells.
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
     QFont titleFont = DBGrid1->font();
     titleFont.setPixelSize(DBGrid1->property("titleFontPixelSize").toInt());
     DBGrid1->horizontalHeader()->setFont(titleFont);

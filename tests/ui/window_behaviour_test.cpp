@@ -567,6 +567,50 @@ private slots:
         for (const QString& text : read) QVERIFY2(!text.contains("作者") && !text.contains("编号"), qPrintable(text));
     }
 
+    // The current row is marked by a small triangle the row header paints, pointing right: its
+    // dark pixels per column shrink from left to right. No other row is marked, and no font is
+    // involved: the header has no text to draw.
+    void rowIndicatorIsAPaintedTriangle() {
+        clickRow(2);
+        QHeaderView* header = grid()->verticalHeader();
+        const QImage image = header->grab().toImage();
+        const auto darkPerColumn = [&](int row) {
+            const int top = header->sectionViewportPosition(row), height = header->sectionSize(row);
+            QList<int> counts;
+            for (int x = 1; x < image.width() - 1; ++x) {
+                int dark = 0;
+                for (int y = top + 1; y < top + height - 1; ++y) dark += qGray(image.pixel(x, y)) < 100;
+                if (dark) counts << dark;
+            }
+            return counts;
+        };
+        const QList<int> marked = darkPerColumn(2);
+        QVERIFY2(marked.size() >= 3 && marked.first() >= 5, qPrintable(QDebug::toString(marked)));
+        for (int i = 1; i < marked.size(); ++i) QVERIFY2(marked[i] < marked[i - 1], qPrintable(QDebug::toString(marked)));
+        for (int row : {0, 1, 3}) QCOMPARE(darkPerColumn(row), QList<int>());
+        for (int row = 0; row < kEntries; ++row) QVERIFY(grid()->model()->headerData(row, Qt::Vertical).toString().isEmpty());
+    }
+
+    // The column title is drawn the same with or without a current row: regular weight, as the
+    // layout sets it, and left-aligned.
+    void columnTitleLooksTheSameWithARowSelected() {
+        QHeaderView* header = grid()->horizontalHeader();
+        grid()->selectionModel()->clear();
+        const QImage plain = header->grab().toImage();
+        clickRow(1);
+        QVERIFY(grid()->selectionModel()->isRowSelected(1, {}));
+        const QImage selected = header->grab().toImage();
+        QCOMPARE(selected, plain);
+        QVERIFY(!header->font().bold());
+        // The title's first dark pixel lies within a few pixels of the section's left edge.
+        const int left = header->sectionViewportPosition(1), width = header->sectionSize(1);
+        int first = -1;
+        for (int x = left; x < left + width && first < 0; ++x)
+            for (int y = 2; y < selected.height() - 2 && first < 0; ++y)
+                if (qGray(selected.pixel(x, y)) < 100) first = x - left;
+        QVERIFY2(first >= 0 && first <= 6, qPrintable(QString::number(first)));
+    }
+
     void linksCarryWhateverTheVersionFieldHolds_data() {
         QTest::addColumn<QString>("version");
         QTest::newRow("edited") << "2.0 测试#&=+";

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QHeaderView>
+
+// The list's row header: a small filled triangle at the current row, painted, so it shows the
+// same on every machine whatever its fonts hold. Which row is current comes from the model
+// (DataSource::kIndicatorRole).
+class RowIndicatorHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit RowIndicatorHeader(QWidget* parent = nullptr);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
