@@ -78,7 +78,8 @@ void BM_SqliteLoad(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-const char* const kKeywords[] = {"月", "黄鹤楼", "zzz", "%"};
+// Chinese keywords, then letters that only pinyin can find (zzz: none).
+const char* const kKeywords[] = {"月", "黄鹤楼", "%", "zzz", "jys", "libai", "huanghelou"};
 
 // The title search as the window runs it, on a connection that stays open (titles are decoded
 // once per connection, as in the program).
@@ -132,6 +133,6 @@ void BM_SqliteTitleSearch(benchmark::State& state) {
 
 BENCHMARK(BM_WriteCollection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TitleSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteTitleSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTitleSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -81,6 +81,11 @@ void interact(TForm1& form) {
     std::printf("refresh_ms %.3f\n", medianMs(runs, [&] { button("Button_Refresh")->click(); }));
     keyword->setText(QStringLiteral("月"));
     std::printf("search_ms %.3f\n", medianMs(runs, [&] { button("Button_Search")->click(); }));
+    // Keywords of letters, which the title search also reads as pinyin.
+    for (const char* letters : {"jys", "libai", "huanghelou", "zzz"}) {
+        keyword->setText(QString::fromLatin1(letters));
+        std::printf("search_%s_ms %.3f\n", letters, medianMs(runs, [&] { button("Button_Search")->click(); }));
+    }
     button("Button_Refresh")->click();
     int row = 0;
     std::printf("show_entry_ms %.3f\n", medianMs(runs, [&] { clickCell(grid, row++ % 10); }));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/jet/database.h"
+#include "store/pinyin_match.h"
 
 namespace orvanta::store {
 
@@ -23,6 +24,9 @@ struct TableSnapshot {
     struct FoldedColumn {
         std::u16string text;
         std::vector<uint32_t> starts;
+        // Per row, what its characters can spell in pinyin; made at the first search a keyword
+        // of letters runs on this column.
+        mutable std::vector<PinyinSummary> pinyin;
     };
     mutable std::map<size_t, FoldedColumn> folded;
 

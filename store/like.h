@@ -18,6 +18,8 @@ public:
     bool matches(std::u16string_view text) const;
     // For text already passed through foldForMatching, as a cached column is.
     bool matchesFolded(std::u16string_view foldedText) const;
+    // For a pattern of the form "%text%" with no other wildcard, its folded text; else empty.
+    std::u16string_view containedText() const { return shape_ == Shape::Contains ? std::u16string_view(literal_) : std::u16string_view(); }
 
 private:
     enum class Kind : uint8_t { Literal, AnyOne, AnyRun };

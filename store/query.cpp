@@ -4,6 +4,7 @@
 
 #include "store/jet/jet_text.h"
 #include "store/like.h"
+#include "store/pinyin_match.h"
 
 namespace orvanta::store {
 
@@ -71,11 +72,20 @@ void Query::Open() {
         for (uint32_t r = 0; r < total; ++r) rows[r] = r;
     } else {
         const LikePattern pattern(*parameter_);
+        // A keyword of letters alone also finds the titles whose characters spell it in pinyin.
+        const PinyinMatch pinyin(pattern.containedText());
         const auto& column = snapshot.foldedColumn(columnOf(statement.likeColumn));
         const std::u16string_view all(column.text);
-        for (uint32_t r = 0; r < total; ++r)
-            if (pattern.matchesFolded(all.substr(column.starts[r], column.starts[r + 1] - column.starts[r])))
+        const auto text = [&](uint32_t r) { return all.substr(column.starts[r], column.starts[r + 1] - column.starts[r]); };
+        if (pinyin.active() && column.pinyin.empty()) {
+            column.pinyin.reserve(total);
+            for (uint32_t r = 0; r < total; ++r) column.pinyin.push_back(PinyinMatch::summaryOf(text(r)));
+        }
+        for (uint32_t r = 0; r < total; ++r) {
+            if (pattern.matchesFolded(text(r)) ||
+                (pinyin.active() && pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r))))
                 rows.push_back(r);
+        }
     }
 
     snapshot_ = &snapshot;

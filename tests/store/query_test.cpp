@@ -304,3 +304,55 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         EXPECT_EQ(found, c.titles) << c.name;
     }
 }
+
+// A keyword of letters also finds titles whose Han characters spell it in pinyin: each character
+// gives one of its readings, whole or begun. Titles found either way come in stored order.
+TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
+    const std::vector<Entry> entries = {
+        {1, u"静夜思", u"b"}, {2, u"黄鹤楼", u"b"}, {3, u"长干行", u"b"},   {4, u"行路难", u"b"},
+        {5, u"绿水", u"b"},   {6, u"女儿", u"b"},   {7, u"ABC歌", u"b"},    {8, u"月下独酌", u"b"},
+        {9, u"静，夜", u"b"}, {10, u"音乐", u"b"},  {11, u"jys笔记", u"b"}, {12, u"𠀋字诗", u"b"},
+    };
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "pinyin.mdb")));
+    Query query(&connection);
+    const struct {
+        const char* name;
+        std::u16string keyword;
+        std::vector<std::u16string> titles;
+    } cases[] = {
+        {"initials", u"jys", {u"静夜思", u"jys笔记"}},
+        {"full syllables", u"jingyesi", {u"静夜思"}},
+        {"full then initials", u"jingys", {u"静夜思"}},
+        {"last syllable being typed", u"huanghel", {u"黄鹤楼"}},
+        {"a run inside the title", u"yesi", {u"静夜思"}},
+        {"one reading of 长", u"changgan", {u"长干行"}},
+        {"the other reading of 长", u"zhanggan", {u"长干行"}},
+        {"行 as xing", u"xinglu", {u"行路难"}},
+        {"行 as hang", u"hanglu", {u"行路难"}},
+        {"行 at the end", u"ganhang", {u"长干行"}},
+        {"upper case", u"JYS", {u"静夜思", u"jys笔记"}},
+        {"full-width letters", u"ｊｙｓ", {u"静夜思", u"jys笔记"}},
+        {"ü typed as v", u"lvshui", {u"绿水"}},
+        {"ü typed as u", u"nuer", {u"女儿"}},
+        {"both ways, in stored order", u"yue", {u"月下独酌", u"音乐"}},
+        {"letters found as they are", u"abc", {u"ABC歌"}},
+        {"a character without reading breaks the run", u"jingye", {u"静夜思"}},
+        {"a character outside the BMP", u"zs", {u"𠀋字诗"}},
+        {"a digit: no pinyin", u"jys1", {}},
+        {"a wildcard: no pinyin", u"j%s", {u"jys笔记"}},
+        {"a blank: no pinyin", u"jing ye", {}},
+        {"more than a title spells", u"jingyesix", {}},
+        {"no match", u"zzz", {}},
+    };
+    for (const auto& c : cases) {
+        query.Close();
+        query.ClearSql();
+        query.AddSql(u"Select * from data where 标题 like :keyword");
+        query.SetParameter(u"%" + c.keyword + u"%");
+        query.Open();
+        std::vector<std::u16string> found;
+        for (int r = 0; r < query.RecordCount(); ++r) found.push_back(query.FieldText(r, 1));
+        EXPECT_EQ(found, c.titles) << c.name;
+    }
+}

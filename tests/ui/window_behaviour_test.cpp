@@ -126,6 +126,17 @@ private slots:
         verifyOnlyTheTitleColumnShows();
     }
 
+    // Typed as a reader would without an input method: the initials of 静夜思.
+    void typedPinyinInitialsFindTheTitle() {
+        QTest::mouseClick(keyword(), Qt::LeftButton);
+        QTest::keyClicks(keyword(), "jys");
+        QCOMPARE(keyword()->text(), QStringLiteral("jys"));
+        click("Button_Search");
+        QCOMPARE(statusText(form.get()), QStringLiteral("关于jys的信息,共搜索到1条"));
+        QCOMPARE(listedTitles(), QStringList{"静夜思"});
+        QVERIFY(capture->messages.isEmpty());
+    }
+
     void searchWithoutHitsSaysSoAndListsEverything() {
         search("不存在的词");
         QCOMPARE(capture->messages, QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});

@@ -1,0 +1,101 @@
+#include "store/pinyin_readings.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace orvanta::store {
+namespace {
+
+struct HanReadings {
+    char32_t character;
+    uint16_t first;  // in kReadingSyllables
+    uint8_t count;
+};
+
+#include "store/pinyin_readings.inc"
+
+// The Basic Multilingual Plane looked up once per character instead of searched.
+const std::array<uint16_t, 0x10000>& basicPlane() {
+    static_assert(std::size(kHanReadings) < 0xFFFF);
+    static const std::unique_ptr<std::array<uint16_t, 0x10000>> table = [] {
+        auto t = std::make_unique<std::array<uint16_t, 0x10000>>();
+        t->fill(0);
+        for (size_t i = 0; i < std::size(kHanReadings) && kHanReadings[i].character < 0x10000; ++i)
+            (*t)[kHanReadings[i].character] = static_cast<uint16_t>(i + 1);
+        return t;
+    }();
+    return *table;
+}
+
+}  // namespace
+
+uint32_t readingCharacterOf(char32_t c) {
+    if (c < 0x10000) return basicPlane()[c];
+    auto it = std::lower_bound(std::begin(kHanReadings), std::end(kHanReadings), c,
+                               [](const HanReadings& h, char32_t value) { return h.character < value; });
+    return it != std::end(kHanReadings) && it->character == c ? static_cast<uint32_t>(it - std::begin(kHanReadings) + 1) : 0;
+}
+
+uint32_t readingCharacterLimit() { return static_cast<uint32_t>(std::size(kHanReadings) + 1); }
+
+std::span<const uint16_t> readingsOf(uint32_t character) {
+    const HanReadings& h = kHanReadings[character - 1];
+    return {kReadingSyllables + h.first, h.count};
+}
+
+std::string_view syllable(uint16_t number) { return kSyllables[number]; }
+
+uint16_t syllableCount() { return static_cast<uint16_t>(std::size(kSyllables)); }
+
+char32_t readingCharacterCode(uint32_t character) { return kHanReadings[character - 1].character; }
+
+namespace {
+
+uint64_t lettersOfCharacter(uint32_t character) {
+    uint64_t letters = 0;
+    for (uint16_t number : readingsOf(character)) {
+        const std::string_view reading = kSyllables[number];
+        letters |= uint64_t{1} << (32 + reading[0] - 'a');
+        for (char letter : reading) {
+            letters |= uint64_t{1} << (letter - 'a');
+            if (letter == 'v') letters |= uint64_t{1} << ('u' - 'a');
+        }
+    }
+    return letters;
+}
+
+}  // namespace
+
+uint64_t readingLettersOf(char32_t c) {
+    static const std::unique_ptr<std::array<uint64_t, 0x10000>> basic = [] {
+        auto t = std::make_unique<std::array<uint64_t, 0x10000>>();
+        t->fill(0);
+        for (uint32_t character = 1; character < readingCharacterLimit() && readingCharacterCode(character) < 0x10000; ++character)
+            (*t)[readingCharacterCode(character)] = lettersOfCharacter(character);
+        return t;
+    }();
+    if (c < 0x10000) return (*basic)[c];
+    const uint32_t character = readingCharacterOf(c);
+    return character ? lettersOfCharacter(character) : 0;
+}
+
+std::span<const uint32_t> readingCharactersStartingWith(char letter) {
+    static const std::unique_ptr<std::array<std::vector<uint32_t>, 26>> byLetter = [] {
+        auto lists = std::make_unique<std::array<std::vector<uint32_t>, 26>>();
+        for (uint32_t character = 1; character < readingCharacterLimit(); ++character) {
+            bool listed[26] = {};
+            for (uint16_t number : readingsOf(character)) {
+                const int first = kSyllables[number][0] - 'a';
+                if (!listed[first]) (*lists)[first].push_back(character);
+                listed[first] = true;
+            }
+        }
+        return lists;
+    }();
+    return (*byLetter)[letter - 'a'];
+}
+
+}  // namespace orvanta::store
