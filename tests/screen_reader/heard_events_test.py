@@ -61,7 +61,7 @@ EVENT_TYPES = ["focus:", "object:state-changed:focused", "object:state-changed:s
 status_texts = {
     "search 月": f"关于月的信息,共搜索到{MOON_COUNT}条",
     "refresh": f"共{ENTRY_COUNT}条信息",
-    "search zzz": "关于zzz的信息,共搜索到0条",
+    "search zzz9": "关于zzz9的信息,共搜索到0条",
 }
 
 
@@ -94,7 +94,7 @@ STEPS = [
     ("Shift+Tab from the pane", lambda: from_pane("shift+Tab")),
     ("search 月", lambda: search("月")),
     ("refresh", lambda: click(window.places["刷新"])),
-    ("search zzz", lambda: search("zzz", close_box=True)),
+    ("search zzz9", lambda: search("zzz9", close_box=True)),  # a digit: no pinyin, no hit
 ]
 
 
