@@ -55,7 +55,7 @@ test-asan: deps $(ORACLE_MODULES)
 # Windows: Debian's mingw-w64 (posix threads) for 64- and 32-bit, and 64-bit Wine to run what is
 # built. Never Wine's 32-bit part (wine32): it cannot run here and damages the 64-bit Wine.
 WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest
+	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest xclip
 WIN_STORE_BUILD ?= build-win64-store
 
 windows-deps:

@@ -1,8 +1,8 @@
 // A window that meets an error of one kind, for the lifecycle test to watch from outside: the
 // process may end on it, which a test cannot do in its own process.
 //   window_fatal_error_child paint|memory|handler
-// Prints each message the program shows and whether the working copy is there, one per line.
-#include <QDir>
+// Prints each message the program shows and whether the working copy (at the path the test gives
+// in ORVANTA_TEST_WORKING_COPY) is there, one per line.
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     orvanta::SetMessageHandler([](const QString& text) { say("message: " + text); });
     TForm1 form;
     form.show();
-    const QString copy = QDir(QFile::decodeName(qgetenv("XDG_DATA_HOME"))).filePath("Orvanta/Orvanta/_.dll");
+    const QString copy = qEnvironmentVariable("ORVANTA_TEST_WORKING_COPY");  // the test says where
     say(QFile::exists(copy) ? "copy: there" : "copy: missing");
     ThrowingPainter painter;
     if (scenario == "paint") {

@@ -437,21 +437,23 @@ private slots:
         QFETCH(QString, scenario);
         QFETCH(QString, message);
         QFETCH(bool, ends);
-        QTemporaryDir dataHome;
+        TestDataFolder folder;  // on Linux in this process's environment, which the child inherits
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_DATA_HOME", dataHome.path());
+        environment.insert("ORVANTA_TEST_WORKING_COPY", folder.workingCopy());  // where the child looks
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationDirPath() + "/window_fatal_error_child", {scenario});
         QVERIFY(child.waitForFinished(30000));
-        const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QStringList said;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            said << line.trimmed();  // Windows ends lines with CR LF
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         const QStringList expected = ends ? QStringList{"copy: there", "message: " + message}
                                           : QStringList{"copy: there", "message: " + message, "the loop went on", "copy: missing"};
         QCOMPARE(said, expected);
         QCOMPARE(child.exitCode() != 0, ends);
-        QVERIFY(!QFile::exists(dataHome.path() + "/Orvanta/Orvanta/_.dll"));
+        QVERIFY(!QFile::exists(folder.workingCopy()));
     }
 
     // An exception's message may hold "<", "&" or a path: the box shows it as it is.
