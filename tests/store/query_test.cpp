@@ -252,6 +252,24 @@ TEST(Connection, QueriesOutliveOrPrecedeTheirConnection) {
     EXPECT_THROW(query.Open(), StoreError);  // no connection any more
 }
 
+struct SearchCase {
+    const char* name;
+    std::u16string keyword;
+    std::vector<std::u16string> titles;  // found, in stored order
+};
+
+// The titles the window's search lists for a keyword, in order.
+std::vector<std::u16string> titlesFound(Query& query, const std::u16string& keyword) {
+    query.Close();
+    query.ClearSql();
+    query.AddSql(u"Select * from data where 标题 like :keyword");
+    query.SetParameter(u"%" + keyword + u"%");
+    query.Open();
+    std::vector<std::u16string> found;
+    for (int r = 0; r < query.RecordCount(); ++r) found.push_back(query.FieldText(r, 1));
+    return found;
+}
+
 }  // namespace
 
 // The title search folds letter case, full-width forms and traditional characters outside the
@@ -266,11 +284,7 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "folding.mdb")));
     Query query(&connection);
-    const struct {
-        const char* name;
-        std::u16string keyword;
-        std::vector<std::u16string> titles;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"traditional for simplified", u"黃鶴樓", {u"黄鹤楼"}},
         {"simplified and traditional mixed", u"黄鶴", {u"黄鹤楼"}},
         {"full-width Latin letters", u"ＡＢＣ", {u"ABC歌"}},
@@ -293,16 +307,7 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         {"full-width underscore", u"＿", {}},
         {"full-width percent between characters", u"黄％楼", {}},
     };
-    for (const auto& c : cases) {
-        query.Close();
-        query.ClearSql();
-        query.AddSql(u"Select * from data where 标题 like :keyword");
-        query.SetParameter(u"%" + c.keyword + u"%");
-        query.Open();
-        std::vector<std::u16string> found;
-        for (int r = 0; r < query.RecordCount(); ++r) found.push_back(query.FieldText(r, 1));
-        EXPECT_EQ(found, c.titles) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
 
 // A keyword of letters also finds titles whose Han characters spell it in pinyin: each character
@@ -316,11 +321,7 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "pinyin.mdb")));
     Query query(&connection);
-    const struct {
-        const char* name;
-        std::u16string keyword;
-        std::vector<std::u16string> titles;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"initials", u"jys", {u"静夜思", u"jys笔记"}},
         {"full syllables", u"jingyesi", {u"静夜思"}},
         {"full then initials", u"jingys", {u"静夜思"}},
@@ -345,14 +346,5 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"more than a title spells", u"jingyesix", {}},
         {"no match", u"zzz", {}},
     };
-    for (const auto& c : cases) {
-        query.Close();
-        query.ClearSql();
-        query.AddSql(u"Select * from data where 标题 like :keyword");
-        query.SetParameter(u"%" + c.keyword + u"%");
-        query.Open();
-        std::vector<std::u16string> found;
-        for (int r = 0; r < query.RecordCount(); ++r) found.push_back(query.FieldText(r, 1));
-        EXPECT_EQ(found, c.titles) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
