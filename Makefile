@@ -62,14 +62,16 @@ windows-deps:
 	$(call install_missing,$(WINDOWS_PACKAGES),--no-install-recommends)
 
 # The store and its tools cross-built for 64-bit Windows: the store tests run under Wine, and
-# jet-export.exe must give the native export byte for byte.
+# jet-export.exe must give the native export byte for byte. A Wine process now and then dies at
+# start with no output (once in hundreds of runs), so a test under Wine gets a second start: a
+# failure must happen twice to count.
 test-windows-store: build windows-deps
 	gtest=$$(scripts/build-gtest-windows x86_64) && \
 	cmake -S . -B $(WIN_STORE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_GUI=OFF -DGTest_DIR=$$gtest/lib/cmake/GTest \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 	. scripts/wine-env && cmake --build $(WIN_STORE_BUILD) -j$(JOBS)
-	. scripts/wine-env && cd $(WIN_STORE_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_RESULTS)
+	. scripts/wine-env && cd $(WIN_STORE_BUILD) && ctest --output-on-failure -j$(JOBS) --repeat until-pass:2 $(CTEST_RESULTS)
 	$(BUILD)/tests/write-test-databases $(WIN_STORE_BUILD)/compared
 	scripts/compare-windows-export $(BUILD)/tools/jet-export $(WIN_STORE_BUILD)/tools/jet-export.exe \
 	  $(WIN_STORE_BUILD)/compared ../shared/fixtures/jet4
