@@ -78,7 +78,7 @@ void BM_SqliteLoad(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-// Chinese keywords, then letters that only pinyin can find (zzz: none).
+// Chinese keywords, then letters that only pinyin can find (zzz: the initials of a few titles).
 const char* const kKeywords[] = {"月", "黄鹤楼", "%", "zzz", "jys", "libai", "huanghelou"};
 
 // The title search as the window runs it, on a connection that stays open (titles are decoded

@@ -1,5 +1,6 @@
 #include "store/pinyin_match.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "store/jet/text_units.h"
@@ -8,54 +9,138 @@
 namespace orvanta::store {
 namespace {
 
+constexpr char32_t kDiaeresisForms[] = {0x00FC, 0x01D6, 0x01D8, 0x01DA, 0x01DC};  // ü ǖ ǘ ǚ ǜ
+
+bool isLetter(char32_t c) { return c >= U'a' && c <= U'z'; }
+bool isSyllableMark(char32_t c) { return c == U' ' || c == U'\'' || c == U'\u2019'; }
+
+bool isHan(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3007 || readingCharacterOf(c) != 0;
+}
+
 // A typed letter against a letter of a reading: "v" in a reading is ü, which "u" spells too.
-bool spells(char typed, char reading) { return typed == reading || (reading == 'v' && typed == 'u'); }
+bool spells(char32_t typed, char reading) {
+    return typed == static_cast<char32_t>(reading) || (reading == 'v' && typed == U'u');
+}
+
+// zh, ch and sh are initials of two letters.
+bool hasTwoLetterInitial(std::string_view reading) {
+    return reading.size() > 2 && reading[1] == 'h' && (reading[0] == 'z' || reading[0] == 'c' || reading[0] == 's');
+}
+
+uint8_t lengthBit(size_t n) { return static_cast<uint8_t>(1u << (n - 1)); }
 
 }  // namespace
 
-PinyinMatch::PinyinMatch(std::u16string_view letters) {
-    if (letters.empty() || letters.size() > kMaxLetters) return;
-    for (char16_t u : letters) {
-        if (u < u'a' || u > u'z') return;
-        letters_.push_back(static_cast<char>(u));
+PinyinMatch::PinyinMatch(std::u16string_view keyword) {
+    parse(keyword);
+    if (!length_) return;
+    prepareFilter();
+
+    // Only a character with a reading that begins with one of the keyword's letters, or one the
+    // keyword names, can take part in a match: those are worked out now, so the scan of the
+    // titles is a lookup a character.
+    unitSlot_.assign(0x10000, 0);
+    steps_.assign(length_, 0);  // slot 0: no character
+    const auto consider = [&](char32_t c) {
+        if (c >= 0x10000 || unitSlot_[c]) return;
+        const size_t at = steps_.size();
+        steps_.resize(at + length_, 0);
+        if (computeSteps(c, steps_.data() + at))
+            unitSlot_[c] = static_cast<uint32_t>(at / length_) << 8 | steps_[at];
+        else
+            steps_.resize(at);
+    };
+    bool seen[26] = {};
+    for (char32_t token : tokens_) {
+        if (!isLetter(token)) {
+            consider(token);
+        } else if (!seen[token - U'a']) {
+            seen[token - U'a'] = true;
+            for (uint32_t character : readingCharactersStartingWith(static_cast<char>(token)))
+                consider(readingCharacterCode(character));
+        }
     }
-    length_ = letters_.size();
-    for (char letter : letters_) needed_ |= uint64_t{1} << (letter - 'a');
-    needed_ |= uint64_t{1} << (32 + letters_[0] - 'a');
-    // A match either lies in one character, whose reading begins with the whole keyword, or its
-    // first character spells the first p letters and the second begins with letter p.
+}
+
+void PinyinMatch::parse(std::u16string_view keyword) {
+    bool boundary = false, anyLetter = false;
+    for (size_t i = 0; i < keyword.size(); ++i) {
+        char32_t c = keyword[i];
+        if (startsSurrogatePair(keyword, i)) c = combineSurrogates(keyword[i], keyword[++i]);
+        if (isSyllableMark(c)) {
+            boundary = !tokens_.empty();  // marks at either end are passed over
+            continue;
+        }
+        if (std::find(std::begin(kDiaeresisForms), std::end(kDiaeresisForms), c) != std::end(kDiaeresisForms)) c = U'v';
+        if (isLetter(c)) {
+            anyLetter = true;
+        } else if (isHan(c)) {
+            hasHan_ = true;
+        } else {
+            return;
+        }
+        if (tokens_.size() == kMaxLetters) return;
+        if (boundary) boundaries_ |= uint64_t{1} << tokens_.size();
+        boundary = false;
+        tokens_.push_back(c);
+    }
+    if (anyLetter) length_ = tokens_.size();
+}
+
+// A match either lies in one character, whose reading begins with the whole keyword, or its
+// first character spells the first n letters and the second begins with letter n.
+void PinyinMatch::prepareFilter() {
+    for (char32_t token : tokens_)
+        if (isLetter(token)) needed_ |= uint64_t{1} << (token - U'a');
+    if (!isLetter(tokens_[0])) return;
+    needed_ |= uint64_t{1} << (32 + tokens_[0] - U'a');
+    if (hasHan_) return;  // a Han character in the keyword: the letters alone decide
     pairNeeded_ = true;
+    const int first = static_cast<int>(tokens_[0] - U'a');
     for (uint16_t number = 0; number < syllableCount(); ++number) {
         const std::string_view reading = syllable(number);
-        size_t p = 0;
-        while (p < reading.size() && p < length_ && spells(letters_[p], reading[p])) ++p;
-        if (p == length_) pairNeeded_ = false;
-        else if (p > 0) pairs_ |= pairBit(letters_[0] - 'a', letters_[p] - 'a');
-        for (size_t shorter = 1; shorter < p; ++shorter) pairs_ |= pairBit(letters_[0] - 'a', letters_[shorter] - 'a');
+        const size_t spelled = lettersSpelled(reading, 0);
+        if (spelled == length_) pairNeeded_ = false;
+        if (spelled == 0 || spelled == length_) continue;
+        pairs_ |= pairBit(first, static_cast<int>(tokens_[1] - U'a'));
+        if (spelled >= 2 && hasTwoLetterInitial(reading)) pairs_ |= pairBit(first, static_cast<int>(tokens_[2] - U'a'));
+        if (spelled == reading.size()) pairs_ |= pairBit(first, static_cast<int>(tokens_[spelled] - U'a'));
     }
+}
 
-    // Only a character with a reading that begins with one of the keyword's letters can take
-    // part in a match: those are worked out now, so the scan of the titles is a lookup a
-    // character.
-    unitSlot_.assign(0x10000, 0);
-    spelled_.assign(length_, 0);  // slot 0: no character
-    bool seen[26] = {};
-    for (char letter : letters_) {
-        for (char first : {letter, letter == 'u' ? 'v' : letter}) {
-            if (seen[first - 'a']) continue;
-            seen[first - 'a'] = true;
-            for (uint32_t character : readingCharactersStartingWith(first)) {
-                const char32_t c = readingCharacterCode(character);
-                if (c >= 0x10000 || unitSlot_[c]) continue;
-                const size_t at = spelled_.size();
-                spelled_.resize(at + length_, 0);
-                if (computeSpelled(character, spelled_.data() + at))
-                    unitSlot_[c] = static_cast<uint32_t>(at / length_) << 8 | spelled_[at];
-                else
-                    spelled_.resize(at);
+size_t PinyinMatch::lettersSpelled(std::string_view reading, size_t k) const {
+    size_t j = 0;
+    while (j < reading.size() && k + j < length_ && isLetter(tokens_[k + j]) &&
+           (j == 0 || !(boundaries_ >> (k + j) & 1)) && spells(tokens_[k + j], reading[j]))
+        ++j;
+    return j;
+}
+
+bool PinyinMatch::computeSteps(char32_t character, uint8_t* steps) const {
+    if (const uint32_t numbered = readingCharacterOf(character)) {
+        for (uint16_t number : readingsOf(numbered)) {
+            const std::string_view reading = syllable(number);
+            for (size_t k = 0; k < length_; ++k) {
+                const size_t spelled = lettersSpelled(reading, k);
+                if (spelled == 0) continue;
+                if (k + spelled == length_) steps[k] |= kFinishes;
+                // Before another character: the initial, or the whole reading.
+                const auto allow = [&](size_t n) {
+                    if (k + n < length_) steps[k] |= lengthBit(n);
+                };
+                allow(1);
+                if (spelled >= 2 && hasTwoLetterInitial(reading)) allow(2);
+                if (spelled == reading.size()) allow(spelled);
             }
         }
     }
+    if (hasHan_) {
+        for (size_t k = 0; k < length_; ++k)
+            if (tokens_[k] == character) steps[k] |= k + 1 == length_ ? kFinishes : lengthBit(1);
+    }
+    return std::any_of(steps, steps + length_, [](uint8_t s) { return s != 0; });
 }
 
 PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
@@ -78,60 +163,43 @@ PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
     return summary;
 }
 
-bool PinyinMatch::computeSpelled(uint32_t character, uint8_t* spelled) const {
-    bool any = false;
-    for (uint16_t number : readingsOf(character)) {
-        const std::string_view reading = syllable(number);
-        for (size_t k = 0; k < length_; ++k) {
-            size_t j = 0;
-            while (j < reading.size() && k + j < length_ && spells(letters_[k + j], reading[j])) ++j;
-            if (j > spelled[k]) spelled[k] = static_cast<uint8_t>(j);
-            any = any || j > 0;
-        }
-    }
-    return any;
-}
-
-// One pass over the title, keeping the set of keyword positions that runs of Han characters
-// ending at the current one have reached (bit k: the first k letters are spelled).
+// One pass over the title, keeping the set of keyword positions that runs of characters ending
+// at the current one have reached (bit k: the first k positions are spelled).
 bool PinyinMatch::matches(std::u16string_view title) const {
     if (!length_) return false;
-    const uint64_t whole = uint64_t{1} << length_;
     const uint32_t* unitSlot = unitSlot_.data();
-    const uint8_t* allSpelled = spelled_.data();
-    // Letters k+1 .. k+n spelled from position k.
-    const auto span = [](size_t k, uint8_t n) { return ((uint64_t{1} << n) - 1) << (k + 1); };
+    const uint8_t* allSteps = steps_.data();
     uint64_t reached = 0;
     uint8_t supplementary[kMaxLetters];
     for (size_t i = 0; i < title.size(); ++i) {
         const char16_t unit = title[i];
-        const uint8_t* spelled;
+        const uint8_t* steps;
         if (const uint32_t slot = unitSlot[unit]) {
             if (!reached) {  // the usual case, answered from the lookup alone
-                reached = span(0, static_cast<uint8_t>(slot));
-                if (reached & whole) return true;
+                if (slot & kFinishes) return true;
+                reached = uint64_t{slot & kLengths} << 1;
                 continue;
             }
-            spelled = allSpelled + size_t{slot >> 8} * length_;
+            steps = allSteps + size_t{slot >> 8} * length_;
         } else if (startsSurrogatePair(title, i)) {
             // Characters beyond the Basic Multilingual Plane are rare in titles: looked up here.
-            const uint32_t character = readingCharacterOf(combineSurrogates(unit, title[++i]));
             std::fill_n(supplementary, length_, 0);
-            if (!character || !computeSpelled(character, supplementary)) {
+            if (!computeSteps(combineSurrogates(unit, title[++i]), supplementary)) {
                 reached = 0;
                 continue;
             }
-            spelled = supplementary;
+            steps = supplementary;
         } else {
             reached = 0;
             continue;
         }
-        uint64_t next = span(0, spelled[0]);
+        if (steps[0] & kFinishes) return true;
+        uint64_t next = uint64_t{steps[0] & kLengths} << 1;
         for (uint64_t from = reached; from; from &= from - 1) {
             const int k = std::countr_zero(from);
-            next |= span(k, spelled[k]);
+            if (steps[k] & kFinishes) return true;
+            next |= uint64_t{steps[k] & kLengths} << (k + 1);
         }
-        if (next & whole) return true;
         reached = next;
     }
     return false;

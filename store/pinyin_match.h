@@ -14,18 +14,23 @@ struct PinyinSummary {
     uint64_t pairs = 0;    // first letters of two characters next to each other, hashed to a bit
 };
 
-// A keyword of letters read as pinyin without tones: a title matches where a run of its Han
-// characters spells it, each character giving one of its readings whole or a prefix of it
-// ("jys", "jingyesi" and "jingys" all find 静夜思). Every reading of a character counts (长 is
-// chang and zhang); "u" and "v" both stand for ü. Titles are given folded (foldForMatching), as
-// the title column is cached.
+// A keyword read as pinyin without tones, the way readers type it without an input method: a
+// title matches where a run of its Han characters spells the keyword, each character but the
+// last with one of its readings typed whole or by its initial (the first letter, or zh, ch, sh),
+// the last one whole or begun ("jys", "jingyesi", "jingys" and "zhg" find 静夜思 and 真观). Every
+// reading a character has today counts (长 is chang and zhang). "u", "v" and "ü" stand for ü. An
+// apostrophe or blanks between letters mark where a syllable ends ("xi'an" is 西安, never 先); a
+// Han character in the keyword stands for itself ("静ys"). Titles and keyword are given folded
+// (foldForMatching), as the title column is cached.
 class PinyinMatch {
 public:
+    // Letters and Han characters a keyword may hold and still be read as pinyin.
     static constexpr size_t kMaxLetters = 63;
 
-    // Letters a-z (a folded keyword), at most kMaxLetters of them; for anything else the match
-    // is inactive and finds nothing.
-    explicit PinyinMatch(std::u16string_view letters);
+    // The folded keyword. It is read as pinyin when it holds at least one letter, and otherwise
+    // only Han characters, letters, and blanks or apostrophes between them (blanks at either end
+    // are passed over); for anything else the match is inactive and finds nothing.
+    explicit PinyinMatch(std::u16string_view keyword);
 
     bool active() const { return length_ != 0; }
     bool matches(std::u16string_view foldedTitle) const;
@@ -40,22 +45,32 @@ public:
     static uint64_t pairBit(int first, int second) { return uint64_t{1} << ((first * 26 + second) & 63); }
 
 private:
-    // For one character, entry k: how many letters from the keyword's k-th on one of its
-    // readings begins with (a prefix spelled from k reaches every shorter one as well). Written
-    // to `spelled` (length_ entries); false when all are 0.
-    bool computeSpelled(uint32_t character, uint8_t* spelled) const;
+    // What one character can do at keyword position k, one byte: bit n-1 (n = 1..6) when it can
+    // spell the n letters from k and leave the rest to the characters after it; kFinishes when it
+    // can spell everything from k to the end of the keyword.
+    static constexpr uint8_t kFinishes = 0x80;
+    static constexpr uint8_t kLengths = 0x3F;
 
-    std::string letters_;
-    size_t length_ = 0;
+    void parse(std::u16string_view keyword);
+    void prepareFilter();
+    // Fills `steps` (length_ entries) for a character; false when it can do nothing anywhere.
+    bool computeSteps(char32_t character, uint8_t* steps) const;
+    // How many keyword letters from position k a reading spells, stopping at a syllable boundary.
+    size_t lettersSpelled(std::string_view reading, size_t k) const;
+
+    std::u32string tokens_;  // per keyword position: a letter a-z ('v' for ü), or a Han character
+    size_t length_ = 0;      // 0: inactive
+    uint64_t boundaries_ = 0;  // bit b: a syllable ends before position b
+    bool hasHan_ = false;
     uint64_t needed_ = 0;
-    bool pairNeeded_ = false;  // no one reading begins with the whole keyword
+    bool pairNeeded_ = false;  // no one character can spell the whole keyword
     uint64_t pairs_ = 0;       // the pairs a match can begin with
-    // The characters of the Basic Multilingual Plane that can spell part of the keyword, worked
-    // out when the match is made: unitSlot_[c] holds c's first entry (how many letters it spells
-    // from the start: most characters are met with nothing reached yet) in its low byte, and the
-    // number of its entries in spelled_ above it; 0 for a character that spells nothing.
+    // The characters of the Basic Multilingual Plane that can take part in a match, worked out
+    // when the match is made: unitSlot_[c] holds c's step at position 0 (most characters are met
+    // with nothing reached yet) in its low byte, and the number of its entries in steps_ above
+    // it; 0 for a character that can do nothing.
     std::vector<uint32_t> unitSlot_;
-    std::vector<uint8_t> spelled_;
+    std::vector<uint8_t> steps_;
 };
 
 }  // namespace orvanta::store

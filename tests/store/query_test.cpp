@@ -311,12 +311,17 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
 }
 
 // A keyword of letters also finds titles whose Han characters spell it in pinyin: each character
-// gives one of its readings, whole or begun. Titles found either way come in stored order.
+// but the last gives one of its readings whole or by its initial, the last whole or begun.
+// Titles found either way come in stored order.
 TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
+    const std::u16string sixtyFourTian(64, u'天');
     const std::vector<Entry> entries = {
-        {1, u"静夜思", u"b"}, {2, u"黄鹤楼", u"b"}, {3, u"长干行", u"b"},   {4, u"行路难", u"b"},
-        {5, u"绿水", u"b"},   {6, u"女儿", u"b"},   {7, u"ABC歌", u"b"},    {8, u"月下独酌", u"b"},
-        {9, u"静，夜", u"b"}, {10, u"音乐", u"b"},  {11, u"jys笔记", u"b"}, {12, u"𠀋字诗", u"b"},
+        {1, u"静夜思", u"b"},   {2, u"黄鹤楼", u"b"},     {3, u"长干行", u"b"},     {4, u"行路难", u"b"},
+        {5, u"绿水", u"b"},     {6, u"女儿", u"b"},       {7, u"ABC歌", u"b"},      {8, u"月下独酌", u"b"},
+        {9, u"静，夜", u"b"},   {10, u"音乐", u"b"},      {11, u"jys笔记", u"b"},   {12, u"𠀋字诗", u"b"},
+        {13, u"鹿柴", u"b"},    {14, u"金陵白下亭", u"b"}, {15, u"西安", u"b"},      {16, u"仙人", u"b"},
+        {17, u"长安", u"b"},    {18, u"旅夜书怀", u"b"},  {19, u"真观", u"b"},      {20, u"长恨歌", u"b"},
+        {21, u"赵孟𫖯", u"b"},  {22, u"略论", u"b"},      {23, sixtyFourTian, u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "pinyin.mdb")));
@@ -336,13 +341,33 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"full-width letters", u"ｊｙｓ", {u"静夜思", u"jys笔记"}},
         {"ü typed as v", u"lvshui", {u"绿水"}},
         {"ü typed as u", u"nuer", {u"女儿"}},
+        {"ü typed as ü", u"lü", {u"绿水", u"旅夜书怀", u"略论"}},
+        {"ü typed with its tone", u"LǙ", {u"绿水", u"旅夜书怀", u"略论"}},
+        {"üe typed as ue", u"lue", {u"略论"}},
         {"both ways, in stored order", u"yue", {u"月下独酌", u"音乐"}},
         {"letters found as they are", u"abc", {u"ABC歌"}},
         {"a character without reading breaks the run", u"jingye", {u"静夜思"}},
         {"a character outside the BMP", u"zs", {u"𠀋字诗"}},
+        {"a character outside the BMP spells its reading", u"zmf", {u"赵孟𫖯"}},
+        {"initials of two letters", u"zhg", {u"长干行", u"真观", u"长恨歌"}},
+        {"initials across three characters", u"chg", {u"长干行", u"长恨歌"}},
+        {"a blank between syllables", u"jing ye", {u"静夜思"}},
+        {"an apostrophe between syllables", u"xi'an", {u"西安"}},
+        {"blanks between syllables", u"xi  an", {u"西安"}},
+        {"without the mark, one syllable or two", u"xian", {u"西安", u"仙人"}},
+        {"a mark after a whole reading", u"chang'an", {u"长安"}},
+        {"blanks at the ends", u" huanghelou ", {u"黄鹤楼"}},
+        {"a Han character and letters", u"静ys", {u"静夜思"}},
+        {"letters then a Han character", u"jy思", {u"静夜思"}},
+        {"a traditional character in the keyword", u"靜ys", {u"静夜思"}},
+        {"the longest keyword read as pinyin", std::u16string(63, u't'), {sixtyFourTian}},
+        // What a reader would not call a match.
+        {"a syllable left unfinished before the next", u"changan", {u"长安"}},
+        {"readings only old dictionaries give", u"lv", {u"绿水", u"旅夜书怀", u"略论"}},
+        {"part of a reading is no initial", u"libai", {}},
         {"a digit: no pinyin", u"jys1", {}},
         {"a wildcard: no pinyin", u"j%s", {u"jys笔记"}},
-        {"a blank: no pinyin", u"jing ye", {}},
+        {"one letter past the longest", std::u16string(64, u't'), {}},
         {"more than a title spells", u"jingyesix", {}},
         {"no match", u"zzz", {}},
     };

@@ -74,10 +74,11 @@ class WindowBehaviourTest : public QObject {
         QCOMPARE(grid()->model()->columnCount(), 3);
     }
 
-    static constexpr int kEntries = 10;
+    static constexpr int kEntries = 11;
     // test_collection.tsv's titles, in its order.
     static inline const QStringList kAllTitles{"静夜思", "登鹳雀楼", "月下独酌", "It's a quote", "100% sure",
-                                               "under_score", "[bracket]", "#井号题", "two  blanks", "<b>粗体</b>"};
+                                               "under_score", "[bracket]", "#井号题", "西安怀古", "two  blanks",
+                                               "<b>粗体</b>"};
 
 private slots:
     void init() {
@@ -134,6 +135,34 @@ private slots:
         click("Button_Search");
         QCOMPARE(statusText(form.get()), QStringLiteral("关于jys的信息,共搜索到1条"));
         QCOMPARE(listedTitles(), QStringList{"静夜思"});
+        QVERIFY(capture->messages.isEmpty());
+    }
+
+    // Pinyin with a syllable mark, and a Han character with initials, typed key by key (the
+    // character pasted).
+    void typedPinyinWithMarksAndCharactersFindsTheTitle_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("apostrophe between syllables") << "xi'an" << QStringList{"西安怀古"};
+        QTest::newRow("blank between syllables") << "xi an" << QStringList{"西安怀古"};
+        QTest::newRow("a character, then initials") << "静ys" << QStringList{"静夜思"};
+    }
+    void typedPinyinWithMarksAndCharactersFindsTheTitle() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, titles);
+        QTest::mouseClick(keyword(), Qt::LeftButton);
+        for (QChar c : typed) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(keyword(), QString(c));
+            } else {  // as an input method would put it in: pasted
+                QGuiApplication::clipboard()->setText(QString(c));
+                QTest::keyClick(keyword(), Qt::Key_V, Qt::ControlModifier);
+            }
+        }
+        QCOMPARE(keyword()->text(), typed);
+        click("Button_Search");
+        QCOMPARE(statusText(form.get()), "关于" + typed + "的信息,共搜索到" + QString::number(titles.size()) + "条");
+        QCOMPARE(listedTitles(), titles);
         QVERIFY(capture->messages.isEmpty());
     }
 

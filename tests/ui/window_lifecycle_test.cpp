@@ -63,7 +63,7 @@ private slots:
 
     // On the shipped collection, a keyword finds exactly what it spells: a simplified character
     // not its traditional look-alike, a full-width ％ or ＿ no wildcard; a traditional keyword
-    // finds its simplified title.
+    // finds its simplified title. The pinyin keywords are the README's examples.
     void shippedCollectionSearchFindsWhatWasTyped_data() {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("titles");
@@ -73,6 +73,9 @@ private slots:
         QTest::newRow("黃鶴樓") << "黃鶴樓" << QStringList{"黄鹤楼"};
         QTest::newRow("％") << "％" << QStringList();
         QTest::newRow("＿") << "＿" << QStringList();
+        for (const char* pinyin : {"hhl", "huanghelou", "huanghel"}) QTest::newRow(pinyin) << pinyin << QStringList{"黄鹤楼"};
+        QTest::newRow("chang'an") << "chang'an" << QStringList{"长安遇冯著"};
+        QTest::newRow("月xdz") << "月xdz" << QStringList{"月下独酌"};
     }
     void shippedCollectionSearchFindsWhatWasTyped() {
         QFETCH(QString, keyword);
