@@ -45,6 +45,8 @@ protected:
             entries.push_back({41, u"长", std::u16string(3000, u'月')});  // one long-value row
             entries.push_back({42, u"链", std::u16string(5000, u'星')});  // a chain
             good = buildEntryDatabase(entries);
+            for (const Entry& e : entries)
+                sourceRows.push_back("data\t" + std::to_string(e.number) + "\t" + toUtf8(*e.title) + "\t" + toUtf8(*e.body));
         } else {
             REQUIRE_FIXTURE(path, GetParam());
             good = readBytes(path);
@@ -52,6 +54,7 @@ protected:
         ASSERT_FALSE(readEverything(good).empty());
     }
     std::vector<uint8_t> good;
+    std::vector<std::string> sourceRows;  // for the writer's file: the rows it was made from
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DamagedInput,
@@ -103,8 +106,10 @@ TEST_P(DamagedInput, TruncationsThatLoseTheCatalogOrPartOfAPageRaise) {
 
 // A cut at a page boundary past the catalog may leave something readable; whatever reads must
 // be rows the whole file holds, in the same order, never rows made up from what is missing.
+// The writer's file is held to the rows it was made from; an Access-made one to what the whole
+// file reads.
 TEST_P(DamagedInput, TruncationsAtPageBoundariesReadOnlyTrueRowsOrRaise) {
-    const std::vector<std::string> whole = readEverything(good);
+    const std::vector<std::string> whole = sourceRows.empty() ? readEverything(good) : sourceRows;
     const size_t pages = good.size() / 4096;
     for (size_t keep : {size_t(3), size_t(5), pages / 2, pages - 1}) {
         std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(keep * 4096));

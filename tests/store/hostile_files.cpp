@@ -88,15 +88,15 @@ std::vector<uint8_t> entryDataPagesOfType(std::vector<uint8_t> bytes, uint8_t ty
     return bytes;
 }
 
-// Every slot but the first of the entry table's first data page made an overflow pointer to the
-// first row, which stays live: that row would be read in place of all the others.
-std::vector<uint8_t> overflowSlotsPointAtALiveRow(std::vector<uint8_t> bytes) {
+// Slots 1 to `slots` of the entry table's first data page made overflow pointers to the first
+// row, which stays live: that row would be read in place of the others.
+std::vector<uint8_t> overflowSlotsPointAtALiveRow(std::vector<uint8_t> bytes, uint16_t slots) {
     auto file = JetFile::fromBytes(bytes);
     const uint32_t pageNumber = entryDataPages(bytes).front();
     const DataPage page(file->page(pageNumber));
     const size_t at = static_cast<size_t>(pageNumber) * kPageSize;
     ByteWriter writer(bytes);
-    for (uint16_t slot = 1; slot < page.slotCount(); ++slot) {
+    for (uint16_t slot = 1; slot < page.slotCount() && slot <= slots; ++slot) {
         const size_t entry = at + datapage::kHeaderSize + 2u * slot;
         writer.u16(entry, static_cast<uint16_t>(ByteView(bytes.data() + entry, 2, pageNumber).u16(0) | datapage::kSlotOverflow));
         put32(bytes, offsetIn(*file, page.row(slot)), rowPointer(pageNumber, 0));
@@ -182,7 +182,9 @@ std::vector<HostileCase> hostileCases() {
          "table 'data': table definition at page 5 continues over more than 32 pages"},
         {"data_pages_of_type_0x07", entryDataPagesOfType(good, 0x07), 0,
          "listed in the usage map of table 'data', has no page type the engine writes (7)"},
-        {"overflow_slots_point_at_a_live_row", overflowSlotsPointAtALiveRow(good), 0,
+        {"overflow_slots_point_at_a_live_row", overflowSlotsPointAtALiveRow(good, 0xFFFF), 0,
+         "of table 'data' is reached a second time through an overflow pointer"},
+        {"one_overflow_slot_points_at_a_live_row", overflowSlotsPointAtALiveRow(good, 1), 0,
          "of table 'data' is reached a second time through an overflow pointer"},
         {"every_body_one_64_page_chain", everyBodyOneChain(good, 64), 0,
          "the long value chain starting at page " + std::to_string(pages) + " row 0 is reached from a second row"},

@@ -37,10 +37,11 @@ class HostileFile : public ::testing::TestWithParam<HostileCase> {};
 // count, a chain's length) never sets the work.
 TEST_P(HostileFile, ReadsWhollyOrRaisesAtTheCostOfItsRealPages) {
     const HostileCase& c = GetParam();
+    // What every case's file was made from: number, title and body of each entry.
     static const std::vector<std::u16string> sound = [] {
-        const auto path = temporaryFolder("orvanta-hostile-") + "/reference.mdb";
-        writeEntryDatabase(path, collectionLikeEntries());
-        return readData(Database::open(path));
+        std::vector<std::u16string> values;
+        for (const Entry& e : collectionLikeEntries()) values.insert(values.end(), {fromUtf8(std::to_string(e.number)), *e.title, *e.body});
+        return values;
     }();
     const auto path = temporaryFolder("orvanta-hostile-") + "/" + c.name + ".mdb";
     writeHostileFile(c, path);

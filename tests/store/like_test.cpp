@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         LikeCase{"UnderscoreIsOneCjkCharacter", u"静_思", u"静夜思", true},
         LikeCase{"UnderscoreIsNotTwo", u"静_思", u"静夜夜思", false},
         LikeCase{"UnderscoreIsNotZero", u"静_思", u"静思", false},
+        LikeCase{"TwoUnderscoresNeedTwoCharacters", u"%送__%", u"送别", false},
+        LikeCase{"TwoUnderscoresTakeTwoCharacters", u"%送__%", u"送友人", true},
         LikeCase{"UnderscoreIsOneSurrogatePair", u"a_b", u"a\U0002000Bb", true},
         LikeCase{"PercentInKeywordIsWildcard", u"%a%b%", u"xaxxbx", true},
         LikeCase{"QuoteIsLiteral", u"%'%", u"it's", true},

@@ -59,22 +59,36 @@ TEST(Writer, DescribesTheTableAsTheEngineExpects) {
     EXPECT_EQ(def.autoNumber, 300u);
 }
 
+// Worked out from the Jet 4 data page as documented, not with the reader: byte 0 the page type
+// (1), bytes 2-3 the free space, 4-7 the owning table definition, 12-13 the row count, then a
+// 2-byte offset per row (low 13 bits) from 14 on; rows are stored from the page's end downwards,
+// so the free space lies between the offset table and the lowest row.
 TEST(Writer, PacksAtMost255RowsPerPageWithExactFreeSpace) {
-    auto bytes = buildEntryDatabase(rows(600));
-    auto file = JetFile::fromBytes(bytes);
-    size_t rowsSeen = 0;
+    const auto bytes = buildEntryDatabase(rows(600));
+    const auto u16 = [&](size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     const uint32_t entryDefinition = static_cast<uint32_t>(Database::fromBytes(bytes).table(u"data")->definition().page);
-    for (uint32_t p = 0; p < file->pageCount(); ++p) {
-        ByteView page = file->page(p);
-        if (page.u8(page::kType) != kDataPage || page.u32(page::kOwner) != entryDefinition) continue;
-        DataPage data(page);
-        ASSERT_LE(data.slotCount(), 255);
-        uint16_t start, end;
-        data.rowBounds(static_cast<uint16_t>(data.slotCount() - 1), start, end);
-        EXPECT_EQ(page.u16(page::kFreeSpace), start - (datapage::kHeaderSize + 2 * data.slotCount())) << "page " << p;
-        rowsSeen += data.slotCount();
+    size_t rowsSeen = 0, pagesSeen = 0;
+    for (size_t at = 0; at < bytes.size(); at += 4096) {
+        if (bytes[at] != 0x01 || u32(at + 4) != entryDefinition) continue;
+        const unsigned rowCount = u16(at + 12);
+        ASSERT_GE(rowCount, 1u) << "page " << at / 4096;
+        ASSERT_LE(rowCount, 255u) << "page " << at / 4096;
+        unsigned lowest = 4096, stored = 0;
+        for (unsigned r = 0; r < rowCount; ++r) {
+            const unsigned start = u16(at + 14 + 2 * r) & 0x1FFF;
+            ASSERT_LT(start, lowest) << "page " << at / 4096 << " row " << r;  // each row below the one before
+            stored += lowest - start;
+            lowest = start;
+        }
+        const unsigned offsetTableEnd = 14 + 2 * rowCount;
+        EXPECT_EQ(u16(at + 2), lowest - offsetTableEnd) << "page " << at / 4096;
+        EXPECT_EQ(u16(at + 2) + offsetTableEnd + stored, 4096u) << "page " << at / 4096;
+        rowsSeen += rowCount;
+        ++pagesSeen;
     }
     EXPECT_EQ(rowsSeen, 600u);
+    EXPECT_GE(pagesSeen, 3u);  // 600 rows need three pages at 255 a page
 }
 
 TEST(Writer, BuildsAPrimaryKeyInKeyOrder) {
