@@ -74,11 +74,11 @@ class WindowBehaviourTest : public QObject {
         QCOMPARE(grid()->model()->columnCount(), 3);
     }
 
-    static constexpr int kEntries = 11;
+    static constexpr int kEntries = 12;
     // test_collection.tsv's titles, in its order.
     static inline const QStringList kAllTitles{"静夜思", "登鹳雀楼", "月下独酌", "It's a quote", "100% sure",
-                                               "under_score", "[bracket]", "#井号题", "西安怀古", "two  blanks",
-                                               "<b>粗体</b>"};
+                                               "under_score", "[bracket]", "#井号题", "西安怀古", "长卷",
+                                               "two  blanks", "<b>粗体</b>"};
 
 private slots:
     void init() {
@@ -290,6 +290,23 @@ private slots:
         QCOMPARE(pane(), QStringLiteral("\"登鹳雀楼\"的解释:\n作者：王之涣\n白日依山尽，黄河入海流。"));
     }
 
+    // 长卷's body (400 numbered verses, over 9 KB) lies on a chain of long-value pages: shown
+    // whole, left for another entry, and shown again the same.
+    void longEntryShowsWholeEachTime() {
+        QString expected = QStringLiteral("\"长卷\"的解释:\n作者：test");
+        for (int n = 1; n <= 400; ++n) expected += QStringLiteral("\n第%1句，长风万里送秋雁。").arg(n);
+        const int row = kAllTitles.indexOf("长卷");
+        clickRow(row);
+        QCOMPARE(pane(), expected);
+        clickRow(0);
+        QVERIFY(pane().startsWith("\"静夜思\""));
+        clickRow(row);
+        QCOMPARE(pane(), expected);
+        click("Button1");
+        click("Button2");
+        QCOMPARE(pane(), expected);
+    }
+
     void previousAndNextStopAtTheEnds() {
         click("Button1");  // at the first entry: shows it again
         QVERIFY(pane().startsWith("\"静夜思\""));
@@ -497,7 +514,7 @@ private slots:
         }
         QCOMPARE(selected, QList<int>{row});
         QCOMPARE(focus, focused ? QList<int>{row} : QList<int>{});
-        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Name), listedTitles().at(row));
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Name), kAllTitles.at(row));
     }
 
     // The status panels read what they show, as name and as text, after every message.
@@ -607,8 +624,8 @@ private slots:
         for (const QString& text : read) QVERIFY2(!text.contains("作者") && !text.contains("编号"), qPrintable(text));
     }
 
-    // The current row is marked by a small triangle the row header paints, pointing right: its
-    // dark pixels per column shrink from left to right. No other row is marked, and no font is
+    // The current row is marked by a small triangle the row header paints, pointing right and
+    // centred on the row: its dark pixels per column shrink from left to right. No other row is marked, and no font is
     // involved: the header has no text to draw.
     void rowIndicatorIsAPaintedTriangle() {
         clickRow(2);
@@ -626,6 +643,17 @@ private slots:
         };
         const QList<int> marked = darkPerColumn(2);
         QVERIFY2(marked.size() >= 3 && marked.first() >= 5, qPrintable(QDebug::toString(marked)));
+        // Its middle (the middle of its dark rows) is within a pixel of its row's middle.
+        const int top = header->sectionViewportPosition(2), height = header->sectionSize(2);
+        int firstDark = -1, lastDark = -1;
+        for (int y = top; y < top + height; ++y)
+            for (int x = 1; x < image.width() - 1; ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    if (firstDark < 0) firstDark = y;
+                    lastDark = y;
+                }
+        QVERIFY2(qAbs((firstDark + lastDark) / 2.0 - (top + (height - 1) / 2.0)) <= 1.0,
+                 qPrintable(QStringLiteral("triangle rows %1-%2, row %3-%4").arg(firstDark).arg(lastDark).arg(top).arg(top + height - 1)));
         for (int i = 1; i < marked.size(); ++i) QVERIFY2(marked[i] < marked[i - 1], qPrintable(QDebug::toString(marked)));
         for (int row : {0, 1, 3}) QCOMPARE(darkPerColumn(row), QList<int>());
         for (int row = 0; row < kEntries; ++row) QVERIFY(grid()->model()->headerData(row, Qt::Vertical).toString().isEmpty());

@@ -278,8 +278,11 @@ private slots:
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         };
+        const QDateTime now = QDateTime::currentDateTime();
         make("_.dll.3k9x2z0q1ab", hourAgo);                      // a killed run's: removed
-        make("_.dll.7h2kq", QDateTime::currentDateTime());       // a write going on now: kept
+        make("_.dll.7h2kq", now);                                // a write going on now: kept
+        make("_.dll.5s0ld", now.addSecs(-5));                    // a write a few seconds along: kept
+        make("_.dll.90s0ld", now.addSecs(-90));                  // past the minute a write may take: removed
         make("_.dll.keep-me", hourAgo);                          // not a name of ours: kept
         make("target", hourAgo);
         QVERIFY(QFile::link(folder.appFolder() + "/target", folder.appFolder() + "/_.dll.zz9"));  // a link: kept
@@ -288,7 +291,7 @@ private slots:
             TForm1 form;
             QVERIFY(capture.messages.isEmpty());
             QCOMPARE(QDir(folder.appFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
-                     (QStringList{"_.dll", "_.dll.7h2kq", "_.dll.keep-me", "_.dll.zz9", "target"}));
+                     (QStringList{"_.dll", "_.dll.5s0ld", "_.dll.7h2kq", "_.dll.keep-me", "_.dll.zz9", "target"}));
             form.close();
         }
         QFile target(folder.appFolder() + "/target");
