@@ -257,10 +257,77 @@ private slots:
             }
             form.close();
         }
+        if (setup == "foreign") {  // refused and left as it was: its owner and its rights
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(leaf).constData(), &st) == 0);
+            QCOMPARE(st.st_uid, uid_t(65534));
+            QCOMPARE(st.st_mode & 07777, mode_t(0777));
+        }
         // What a link pointed at is neither written into nor opened up.
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
         QVERIFY(!(QFileInfo(elsewhere.path()).permissions() & QFile::WriteOther));
         QVERIFY(QFileInfo(elsewhere.path()).permissions() & QFile::ReadOther);
+    }
+#endif
+
+#if !defined(Q_OS_WIN)
+    // An ordinary user whose private folder belongs to someone else (here root) is told so, and
+    // the folder keeps its owner and rights. Run as root, the test prepares the folders and runs
+    // itself as the user nobody (setpriv) for the start; run so, it makes the start and checks
+    // what the user is told.
+    void anotherUsersFolderIsRefusedForAnOrdinaryUser() {
+        if (qEnvironmentVariableIsSet("ORVANTA_TEST_AS_ORDINARY_USER")) {
+            QVERIFY(::geteuid() != 0);
+            MessageCapture capture;
+            StandardErrorCapture standardError;
+            {
+                TForm1 form;
+                form.close();
+            }
+            const QString said = standardError.text();
+            QVERIFY2(said.startsWith("orvanta: start-up failed: the private folder ") &&
+                         said.contains("Orvanta/Orvanta belongs to another user"),
+                     qPrintable(said));
+            QCOMPARE(capture.messages, QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
+            return;
+        }
+        if (::geteuid() != 0) QSKIP("preparing a folder of another user needs root");
+        constexpr uid_t kNobody = 65534;
+        QTemporaryDir top;
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        const QString dataHome = top.path() + "/home", runtime = top.path() + "/run", leaf = dataHome + "/Orvanta/Orvanta";
+        QVERIFY(QDir().mkpath(leaf) && QDir().mkpath(runtime));
+        for (const QString& own : {dataHome, dataHome + "/Orvanta", runtime}) {
+            QVERIFY(::chown(QFile::encodeName(own).constData(), kNobody, kNobody) == 0);
+            QVERIFY(::chmod(QFile::encodeName(own).constData(), 0700) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(leaf).constData(), 0755) == 0);  // root's, readable by all
+        // The test program itself, where nobody can run it whatever the checkout's rights.
+        const QString self = top.path() + "/window_lifecycle_tests";
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), self));
+        QVERIFY(::chmod(QFile::encodeName(self).constData(), 0755) == 0);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVANTA_TEST_AS_ORDINARY_USER", "1");
+        env.insert("XDG_DATA_HOME", dataHome);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("HOME", dataHome);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(top.path());
+        child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", self,
+                                "anotherUsersFolderIsRefusedForAnOrdinaryUser"});
+        QVERIFY2(child.waitForFinished(60000), "the run as nobody did not finish");
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : WindowLifecycleTest::anotherUsersFolderIsRefusedForAnOrdinaryUser()"), output.constData());
+
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(leaf).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        QCOMPARE(st.st_mode & 07777, mode_t(0755));
+        QCOMPARE(QDir(leaf).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
     }
 #endif
 
