@@ -160,6 +160,10 @@ for name, text in status_texts.items():
     check(text in carried, f"{name}: no text-changed event carries {text!r} (carried: {carried})")
     renamed = [e[3] for e in in_step(name) if e[1] == "object:property-change:accessible-name"]
     check(text in renamed, f"{name}: no name-change event for a panel reading {text!r} (names: {renamed})")
+    # A screen reader speaks a notification when it shows: the count panel says so each time.
+    shown = [(e[2], e[3]) for e in in_step(name) if e[1] == "object:state-changed:showing" and e[4] == 1]
+    check((pyatspi.ROLE_NOTIFICATION, text) in shown,
+          f"{name}: no notification showing {text!r} (shown: {shown})")
 
 if failures:
     for message in failures:
