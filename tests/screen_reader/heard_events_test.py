@@ -13,7 +13,8 @@ from orvanta_window import ENTRY_COUNT, MOON_COUNT, TITLES, Window, click, key, 
 
 CHAT_GROUP = sys.argv[1]
 VERSION_TEXT = sys.argv[2]
-STEP_PAUSE = 1.2  # seconds for the events of one step to arrive
+STEP_DEADLINE = 30  # seconds a step's events may take on a busy machine
+SETTLE = 0.3  # then a moment more, for the events that follow the awaited one
 
 failures = []
 
@@ -65,45 +66,75 @@ status_texts = {
 }
 
 
+def in_step(name):
+    return [e for e in events if e[0] == name]
+
+
+waited_out = []  # steps whose awaited event never came: their checks below say what is missing
+
+
+def wait_until(done):
+    deadline = time.monotonic() + STEP_DEADLINE
+    while not done():
+        if time.monotonic() > deadline:
+            waited_out.append(step[0])
+            break
+        time.sleep(0.05)
+    time.sleep(SETTLE)
+
+
 def from_pane(keys):
+    name, step[0] = step[0], "into the pane of " + step[0]
     click(window.places["pane"])
-    time.sleep(0.5)
+    wait_until(lambda: any(e[1] == "focus:" for e in in_step(step[0])))
+    step[0] = name
     key(keys)
 
 
 def search(word, close_box=False):
-    name, step[0] = step[0], "typing"  # the typing is not part of what the search step hears
+    # The typing is not part of what the search step hears; the search waits until it is in.
+    name, step[0] = step[0], "typing " + word
     click(window.places["keyword"])
     type_text(word)
-    time.sleep(0.5)
+    wait_until(lambda: "".join(e[5] or "" for e in in_step(step[0]) if e[1] == "object:text-changed:insert").endswith(word))
     step[0] = name
     click(window.places["搜索"])
-    if close_box:  # the message box about no hits
-        time.sleep(STEP_PAUSE)
+    if close_box:  # the message box about no hits, once it is there
+        wait_until(lambda: any(e[2] == pyatspi.ROLE_ALERT for e in in_step(name)))
         key("Return")
 
 
+# What ends each step's wait: an event naming what the step reaches.
+def named(title, types=("focus:", "object:state-changed:selected", "object:state-changed:focused")):
+    return lambda events: any(e[1] in types and e[3] == title and (e[1] == "focus:" or e[4] == 1) for e in events)
+
+
+def notified(text):
+    return lambda events: any(e[1] == "object:state-changed:showing" and e[3] == text and e[4] == 1 for e in events)
+
+
 STEPS = [
-    *[(f"click row {row}", lambda row=row: click(window.cell_centres[row])) for row in range(4)],
-    ("Down to row 4", lambda: key("Down")),
-    ("Up to row 3", lambda: key("Up")),
-    ("wheel down to row 4", lambda: xdotool("mousemove", *window.cell_centres[2], "click", 5)),
-    ("下一章 to row 5", lambda: click(window.places["下一章"])),
-    ("上一章 to row 4", lambda: click(window.places["上一章"])),
-    ("Tab from the pane", lambda: from_pane("Tab")),
-    ("Shift+Tab from the pane", lambda: from_pane("shift+Tab")),
-    ("search 月", lambda: search("月")),
-    ("refresh", lambda: click(window.places["刷新"])),
-    ("search zzz9", lambda: search("zzz9", close_box=True)),  # a digit: no pinyin, no hit
+    *[(f"click row {row}", lambda row=row: click(window.cell_centres[row]), named(TITLES[row])) for row in range(4)],
+    ("Down to row 4", lambda: key("Down"), named(TITLES[4])),
+    ("Up to row 3", lambda: key("Up"), named(TITLES[3])),
+    ("wheel down to row 4", lambda: xdotool("mousemove", *window.cell_centres[2], "click", 5), named(TITLES[4])),
+    ("下一章 to row 5", lambda: click(window.places["下一章"]), named(TITLES[5])),
+    ("上一章 to row 4", lambda: click(window.places["上一章"]), named(TITLES[4])),
+    ("Tab from the pane", lambda: from_pane("Tab"), named("上一章", ("focus:",))),
+    ("Shift+Tab from the pane", lambda: from_pane("shift+Tab"), named("搜索关键词", ("focus:",))),
+    ("search 月", lambda: search("月"), notified(status_texts["search 月"])),
+    ("refresh", lambda: click(window.places["刷新"]), notified(status_texts["refresh"])),
+    # a digit: no pinyin, no hit
+    ("search zzz9", lambda: search("zzz9", close_box=True), notified(status_texts["search zzz9"])),
 ]
 
 
 def drive():
     try:
-        for name, action in STEPS:
+        for name, action, reached in STEPS:
             step[0] = name
             action()
-            time.sleep(STEP_PAUSE)
+            wait_until(lambda: reached(in_step(name)))
         step[0] = "end"
     finally:
         GLib.idle_add(pyatspi.Registry.stop)
@@ -112,10 +143,6 @@ def drive():
 pyatspi.Registry.registerEventListener(record, *EVENT_TYPES)
 threading.Thread(target=drive, daemon=True).start()
 pyatspi.Registry.start()
-
-
-def in_step(name):
-    return [e for e in events if e[0] == name]
 
 
 def focus_names(name):
@@ -165,6 +192,8 @@ for name, text in status_texts.items():
     check((pyatspi.ROLE_NOTIFICATION, text) in shown,
           f"{name}: no notification showing {text!r} (shown: {shown})")
 
+if waited_out:
+    print(f"no awaited event within {STEP_DEADLINE} s in: {waited_out}")
 if failures:
     for message in failures:
         print(f"FAIL: {message}")

@@ -46,7 +46,7 @@ class Transcript:
             time.sleep(0.2)
         return False
 
-    def said_after(self, expected, seconds=10, settle=1.0):
+    def said_after(self, expected, seconds=30, settle=1.0):
         """What was said since the last call: once each expected text was said in order (or the time
         is up), and Orca has then been quiet for a moment."""
         deadline = time.monotonic() + seconds
@@ -95,7 +95,7 @@ orca, transcript = start_orca(prefs)
 failures = []
 heard = []
 try:
-    if not transcript.wait_for("Screen reader on", 30):
+    if not transcript.wait_for("Screen reader on", 60):
         fail("Orca did not start: " + repr(transcript.lines()))
     transcript.said_after([], settle=1.0)
 
@@ -115,7 +115,9 @@ try:
     def search():
         click(window.places["keyword"])
         type_text("月")
-        time.sleep(0.5)
+        deadline = time.monotonic() + 30
+        while window.keyword.queryText().getText(0, -1) != "月" and time.monotonic() < deadline:
+            time.sleep(0.1)
         transcript.said_after([], settle=0.5)  # the typing is echoed
         click(window.places["搜索"])
 
