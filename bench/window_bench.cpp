@@ -3,6 +3,9 @@
 //   window_bench form              the program's window: start-up until shown with the list filled
 //   window_bench interact          the window, then times Refresh, a search, a click that shows
 //                                  an entry, 下一章 and one wheel step, in process
+//   window_bench first DELAY_MS    the window, then, DELAY_MS after it is shown (a reader typing a
+//                                  keyword), times the first search (月) and the first keyword of
+//                                  letters after it (jys), once each
 // The collection is the one linked in, or, with ORVANTA_BENCH_RCC set, a binary resource file
 // registered at start (how the largest collection is fed in). Each run prints when its window
 // was shown and its peak resident memory, then quits.
@@ -18,6 +21,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -98,6 +102,19 @@ void interact(TForm1& form) {
     }));
 }
 
+// The first searches of a fresh start, as a reader meets them.
+void firstSearches(TForm1& form, int delayMs) {
+    auto* keyword = form.findChild<QLineEdit*>("searchkeyword");
+    auto* search = form.findChild<QPushButton*>("Button_Search");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < delayMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    keyword->setText(QStringLiteral("月"));
+    std::printf("first_search_ms %.3f\n", medianMs(1, [&] { search->click(); }));
+    keyword->setText(QStringLiteral("jys"));
+    std::printf("first_letters_search_ms %.3f\n", medianMs(1, [&] { search->click(); }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +141,10 @@ int main(int argc, char** argv) {
             form->show();
             QCoreApplication::processEvents();
             interact(*form);
+        } else if (mode == "first") {
+            form->show();
+            QCoreApplication::processEvents();
+            firstSearches(*form, argc > 2 ? std::atoi(argv[2]) : 0);
         }
         window = std::move(form);
     }

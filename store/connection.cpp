@@ -1,6 +1,7 @@
 #include "store/connection.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "store/jet/case_folding.h"
 #include "store/jet/jet_text.h"
@@ -100,20 +101,57 @@ std::string dataSourceOf(const std::string& connectionString) {
     return source->second;
 }
 
-const TableSnapshot::FoldedColumn& TableSnapshot::foldedColumn(size_t column) const {
-    auto it = folded.find(column);
-    if (it != folded.end()) return it->second;
-    FoldedColumn f;
+namespace {
+
+// One column of the given rows folded for matching; stops early, leaving it short, when asked to.
+TableSnapshot::FoldedColumn foldColumn(const Table& table, const std::vector<RowLocation>& rows, size_t column,
+                                       const std::atomic<bool>* stop = nullptr) {
+    TableSnapshot::FoldedColumn f;
     f.starts.reserve(rows.size() + 1);
     std::u16string scratch;
     for (const RowLocation& row : rows) {
+        if (stop && stop->load(std::memory_order_relaxed)) return f;
         f.starts.push_back(static_cast<uint32_t>(f.text.size()));
-        foldForMatchingInto(table->text(row, column), scratch);
+        foldForMatchingInto(table.text(row, column), scratch);
         f.text += scratch;
     }
     f.starts.push_back(static_cast<uint32_t>(f.text.size()));
     f.text.shrink_to_fit();
-    return folded.emplace(column, std::move(f)).first->second;
+    return f;
+}
+
+bool sameRows(const std::vector<RowLocation>& a, const std::vector<RowLocation>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RowLocation& x, const RowLocation& y) {
+        return x.page == y.page && x.start == y.start && x.end == y.end;
+    });
+}
+
+}  // namespace
+
+void TableSnapshot::FoldedColumn::summarisePinyin() const {
+    if (!pinyin.empty() || starts.size() < 2) return;
+    const std::u16string_view all(text);
+    pinyin.reserve(starts.size() - 1);
+    for (size_t r = 0; r + 1 < starts.size(); ++r)
+        pinyin.push_back(PinyinMatch::summaryOf(all.substr(starts[r], starts[r + 1] - starts[r])));
+}
+
+const TableSnapshot::FoldedColumn& TableSnapshot::foldedColumn(size_t column) const {
+    auto it = folded.find(column);
+    if (it != folded.end()) return it->second;
+    if (auto p = preparing.find(column); p != preparing.end()) {
+        std::future<Prepared> ready = std::move(p->second);
+        preparing.erase(p);
+        // A preparation that failed, was stopped or read other rows is not used: the column is
+        // then made here, where a failure reaches the caller as any failing search does.
+        try {
+            Prepared prepared = ready.get();
+            if (sameRows(prepared.rows, rows) && prepared.column.starts.size() == rows.size() + 1)
+                return folded.emplace(column, std::move(prepared.column)).first->second;
+        } catch (const std::exception&) {
+        }
+    }
+    return folded.emplace(column, foldColumn(*table, rows, column)).first->second;
 }
 
 Connection::~Connection() {
@@ -128,13 +166,40 @@ void Connection::SetConnectionString(std::string text) {
 
 void Connection::Open() {
     if (Connected()) return;
-    database_.emplace(Database::open(dataSourceOf(connectionString_)));
+    dataSource_ = dataSourceOf(connectionString_);
+    database_.emplace(Database::open(dataSource_));
+    stopPreparing_ = std::make_shared<std::atomic<bool>>(false);
 }
 
 void Connection::Close() {
     for (Query* q : queries_) q->Close();
+    // A preparation still running is told to stop, and waited for when its snapshot goes.
+    if (stopPreparing_) stopPreparing_->store(true);
     snapshots_.clear();
     database_.reset();
+}
+
+void Connection::PrepareSearch(std::u16string_view table, std::u16string_view column) {
+    const TableSnapshot& snapshot = Snapshot(table);
+    const int index = snapshot.table->columnIndex(std::u16string(column));
+    if (index < 0) return;  // the search itself names the missing column
+    if (snapshot.folded.count(size_t(index)) || snapshot.preparing.count(size_t(index))) return;
+    std::future<TableSnapshot::Prepared> preparation;
+    try {
+        preparation = std::async(std::launch::async, [path = dataSource_, name = snapshot.table->name(), index,
+                                        stop = stopPreparing_]() -> TableSnapshot::Prepared {
+            const Database database = Database::open(path);
+            const auto table = database.table(name);
+            TableSnapshot::Prepared prepared;
+            prepared.rows = table->scan();
+            prepared.column = foldColumn(*table, prepared.rows, size_t(index), stop.get());
+            if (!stop->load()) prepared.column.summarisePinyin();
+            return prepared;
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the first search makes the column itself
+    }
+    snapshot.preparing.emplace(size_t(index), std::move(preparation));
 }
 
 const TableSnapshot& Connection::Snapshot(std::u16string_view table) {

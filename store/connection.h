@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,12 +26,24 @@ struct TableSnapshot {
     struct FoldedColumn {
         std::u16string text;
         std::vector<uint32_t> starts;
-        // Per row, what its characters can spell in pinyin; made at the first search a keyword
-        // of letters runs on this column.
+        // Per row, what its characters can spell in pinyin; made with the column when it is
+        // prepared ahead, else at the first search a keyword of letters runs on this column.
         mutable std::vector<PinyinSummary> pinyin;
+
+        // Fills `pinyin`, once.
+        void summarisePinyin() const;
     };
     mutable std::map<size_t, FoldedColumn> folded;
 
+    // A column being prepared on a thread of its own (Connection::PrepareSearch): the rows that
+    // thread found, which must be these rows, and the column made from them.
+    struct Prepared {
+        std::vector<RowLocation> rows;
+        FoldedColumn column;
+    };
+    mutable std::map<size_t, std::future<Prepared>> preparing;
+
+    // The column folded, waiting for its preparation if one is under way, else made now.
     const FoldedColumn& foldedColumn(size_t column) const;
 };
 
@@ -50,9 +64,19 @@ public:
     void Open();
     void Close();
     bool Connected() const { return database_.has_value(); }
+    // Pages this connection's own handle has read from the file (0 when closed): what its
+    // queries have cost.
+    uint64_t PagesRead() const { return database_ ? database_->pagesRead() : 0; }
 
     // The database's table as this connection sees it; opens the connection if needed.
     const TableSnapshot& Snapshot(std::u16string_view table);
+
+    // Starts making, on a thread of its own, what a title search over this column needs that
+    // does not depend on the keyword (the folded text, the pinyin summaries), so the first
+    // search costs what later ones do; a search that comes earlier waits for it. The thread
+    // reads its own handle on the file, so nothing is shared while it runs; closing the
+    // connection stops it. Opens the connection if needed.
+    void PrepareSearch(std::u16string_view table, std::u16string_view column);
 
 private:
     friend class Query;
@@ -60,7 +84,9 @@ private:
     void detach(Query* query);
 
     std::string connectionString_;
+    std::string dataSource_;
     std::optional<Database> database_;
+    std::shared_ptr<std::atomic<bool>> stopPreparing_;
     std::map<std::u16string, std::unique_ptr<TableSnapshot>> snapshots_;
     std::vector<Query*> queries_;
 };

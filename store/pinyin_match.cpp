@@ -90,23 +90,36 @@ void PinyinMatch::parse(std::u16string_view keyword) {
 }
 
 // A match either lies in one character, whose reading begins with the whole keyword, or its
-// first character spells the first n letters and the second begins with letter n.
+// first character spells the first n letters and the second begins with letter n; and either
+// the second then spells the rest, or it spells m letters and a third begins with letter n + m.
 void PinyinMatch::prepareFilter() {
     for (char32_t token : tokens_)
         if (isLetter(token)) needed_ |= uint64_t{1} << (token - U'a');
     if (!isLetter(tokens_[0])) return;
     needed_ |= uint64_t{1} << (32 + tokens_[0] - U'a');
     if (hasHan_) return;  // a Han character in the keyword: the letters alone decide
-    pairNeeded_ = true;
-    const int first = static_cast<int>(tokens_[0] - U'a');
-    for (uint16_t number = 0; number < syllableCount(); ++number) {
-        const std::string_view reading = syllable(number);
+    pairNeeded_ = tripleNeeded_ = true;
+    const auto letter = [&](size_t k) { return static_cast<int>(tokens_[k] - U'a'); };
+    for (uint16_t first = 0; first < syllableCount(); ++first) {
+        const std::string_view reading = syllable(first);
         const size_t spelled = lettersSpelled(reading, 0);
-        if (spelled == length_) pairNeeded_ = false;
+        if (spelled == length_) pairNeeded_ = tripleNeeded_ = false;
         if (spelled == 0 || spelled == length_) continue;
-        pairs_ |= pairBit(first, static_cast<int>(tokens_[1] - U'a'));
-        if (spelled >= 2 && hasTwoLetterInitial(reading)) pairs_ |= pairBit(first, static_cast<int>(tokens_[2] - U'a'));
-        if (spelled == reading.size()) pairs_ |= pairBit(first, static_cast<int>(tokens_[spelled] - U'a'));
+        for (size_t n : {size_t{1}, spelled >= 2 && hasTwoLetterInitial(reading) ? size_t{2} : 0,
+                         spelled == reading.size() ? spelled : 0}) {
+            if (n == 0) continue;
+            pairs_.add(LetterRuns::bitOf(letter(0), letter(n)));
+            for (uint16_t second = 0; second < syllableCount(); ++second) {
+                const std::string_view next = syllable(second);
+                if (next[0] != static_cast<char>(tokens_[n])) continue;
+                const size_t more = lettersSpelled(next, n);
+                if (n + more == length_) tripleNeeded_ = false;
+                if (more == 0 || n + more == length_) continue;
+                for (size_t m : {size_t{1}, more >= 2 && hasTwoLetterInitial(next) ? size_t{2} : 0,
+                                 more == next.size() ? more : 0})
+                    if (m != 0) triples_.add(LetterRuns::bitOf(letter(0), letter(n), letter(n + m)));
+            }
+        }
     }
 }
 
@@ -145,7 +158,7 @@ bool PinyinMatch::computeSteps(char32_t character, uint8_t* steps) const {
 
 PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
     PinyinSummary summary;
-    uint64_t previousFirsts = 0;
+    uint64_t beforeFirsts = 0, previousFirsts = 0;  // of the two characters before this one
     for (size_t i = 0; i < title.size(); ++i) {
         uint64_t letters;
         if (startsSurrogatePair(title, i)) {
@@ -156,8 +169,14 @@ PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
         }
         summary.letters |= letters;
         const uint64_t firsts = letters >> 32;
-        for (uint64_t a = previousFirsts; a; a &= a - 1)
-            for (uint64_t b = firsts; b; b &= b - 1) summary.pairs |= pairBit(std::countr_zero(a), std::countr_zero(b));
+        for (uint64_t b = previousFirsts; b; b &= b - 1) {
+            for (uint64_t c = firsts; c; c &= c - 1) {
+                summary.pairs.add(LetterRuns::bitOf(std::countr_zero(b), std::countr_zero(c)));
+                for (uint64_t a = beforeFirsts; a; a &= a - 1)
+                    summary.triples.add(LetterRuns::bitOf(std::countr_zero(a), std::countr_zero(b), std::countr_zero(c)));
+            }
+        }
+        beforeFirsts = previousFirsts;
         previousFirsts = firsts;
     }
     return summary;

@@ -9,9 +9,21 @@ namespace orvanta::store {
 
 // What a title's characters can spell, kept per title so a search passes over the titles that
 // cannot match (see PinyinMatch::mayMatch).
+// Runs of two or three letters, each hashed to one of 64 bits.
+struct LetterRuns {
+    uint64_t bits = 0;
+
+    static uint64_t bitOf(int a, int b, int c = 26) {
+        return uint64_t{1} << ((static_cast<uint32_t>((a * 27 + b) * 27 + c) * 0x9E3779B1u) >> 26);
+    }
+    void add(uint64_t bit) { bits |= bit; }
+    bool meets(const LetterRuns& other) const { return (bits & other.bits) != 0; }
+};
+
 struct PinyinSummary {
     uint64_t letters = 0;  // the letters of its readings, and their first letters (readingLettersOf)
-    uint64_t pairs = 0;    // first letters of two characters next to each other, hashed to a bit
+    LetterRuns pairs;      // first letters of two characters next to each other
+    LetterRuns triples;    // first letters of three characters next to each other
 };
 
 // A keyword read as pinyin without tones, the way readers type it without an input method: a
@@ -37,12 +49,12 @@ public:
 
     static PinyinSummary summaryOf(std::u16string_view foldedTitle);
     // False when a title so summed up cannot match: one of the keyword's letters is in none of
-    // its readings, its first letter begins none, or the keyword needs two characters and no two
-    // next to each other begin as a match would.
+    // its readings, its first letter begins none, or the keyword needs two (three) characters and
+    // no two (three) next to each other begin as a match would.
     bool mayMatch(const PinyinSummary& title) const {
-        return (needed_ & ~title.letters) == 0 && (!pairNeeded_ || (title.pairs & pairs_));
+        return (needed_ & ~title.letters) == 0 && (!pairNeeded_ || title.pairs.meets(pairs_)) &&
+               (!tripleNeeded_ || title.triples.meets(triples_));
     }
-    static uint64_t pairBit(int first, int second) { return uint64_t{1} << ((first * 26 + second) & 63); }
 
 private:
     // What one character can do at keyword position k, one byte: bit n-1 (n = 1..6) when it can
@@ -64,7 +76,9 @@ private:
     bool hasHan_ = false;
     uint64_t needed_ = 0;
     bool pairNeeded_ = false;  // no one character can spell the whole keyword
-    uint64_t pairs_ = 0;       // the pairs a match can begin with
+    LetterRuns pairs_;         // the pairs a match can begin with
+    bool tripleNeeded_ = false;  // no two characters can spell the whole keyword
+    LetterRuns triples_;       // the triples a match can begin with
     // The characters of the Basic Multilingual Plane that can take part in a match, worked out
     // when the match is made: unitSlot_[c] holds c's step at position 0 (most characters are met
     // with nothing reached yet) in its low byte, and the number of its entries in steps_ above

@@ -7,6 +7,55 @@
 #include "store/pinyin_match.h"
 
 namespace orvanta::store {
+namespace {
+
+// Whether each title, taken in order, holds a text: one search through the whole column finds
+// the next occurrence, instead of a search of every title of its own. An occurrence that runs
+// from one title into the next belongs to neither.
+class Occurrences {
+public:
+    // An empty text is never looked for: a pattern without one is matched title by title.
+    Occurrences(std::u16string_view all, std::u16string_view text)
+        : all_(all), text_(text), next_(text.empty() ? kNone : find(0)) {}
+
+    // Titles must be asked for in the column's order.
+    bool within(size_t start, size_t end) {
+        if (next_ < start) next_ = find(start);
+        for (; next_ < end; next_ = find(next_ + 1))
+            if (next_ + text_.size() <= end) return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t kNone = std::u16string_view::npos;
+
+    // The next occurrence at or after `from`. Its first unit is looked for 16 units at a time,
+    // a loop without an early exit that the compiler turns into vector compares.
+    size_t find(size_t from) const {
+        const char16_t first = text_.front();
+        const char16_t* units = all_.data();
+        const size_t size = all_.size();
+        while (from + text_.size() <= size) {
+            size_t at = from;
+            for (; at + 16 <= size; at += 16) {
+                bool any = false;
+                for (size_t k = 0; k < 16; ++k) any |= units[at + k] == first;
+                if (any) break;
+            }
+            for (; at < size && units[at] != first; ++at) {
+            }
+            if (at + text_.size() > size) return kNone;
+            if (all_.compare(at, text_.size(), text_) == 0) return at;
+            from = at + 1;
+        }
+        return kNone;
+    }
+
+    std::u16string_view all_, text_;
+    size_t next_;
+};
+
+}  // namespace
 
 Query::Query(Connection* connection) { SetConnection(connection); }
 
@@ -77,13 +126,13 @@ void Query::Open() {
         const auto& column = snapshot.foldedColumn(columnOf(statement.likeColumn));
         const std::u16string_view all(column.text);
         const auto text = [&](uint32_t r) { return all.substr(column.starts[r], column.starts[r + 1] - column.starts[r]); };
-        if (pinyin.active() && column.pinyin.empty()) {
-            column.pinyin.reserve(total);
-            for (uint32_t r = 0; r < total; ++r) column.pinyin.push_back(PinyinMatch::summaryOf(text(r)));
-        }
+        if (pinyin.active()) column.summarisePinyin();
+        const std::u16string_view contained = pattern.containedText();
+        Occurrences occurrences(all, contained);
         for (uint32_t r = 0; r < total; ++r) {
-            if (pattern.matchesFolded(text(r)) ||
-                (pinyin.active() && pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r))))
+            const bool found = contained.empty() ? pattern.matchesFolded(text(r))
+                                                 : occurrences.within(column.starts[r], column.starts[r + 1]);
+            if (found || (pinyin.active() && pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r))))
                 rows.push_back(r);
         }
     }

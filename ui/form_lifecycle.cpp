@@ -89,6 +89,9 @@ void TForm1::FormCreate() {
 
         Button_Refresh->click();
 
+        // What the title search needs whatever the keyword is made while the user reads the list.
+        ADOConnection1.PrepareSearch(u"data", u"标题");
+
         // The wheel hook: the list's own handling is kept to pass other events on to.
         FOldGridWindowProc = [this](QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); };
         for (QWidget* part : gridParts()) part->installEventFilter(this);

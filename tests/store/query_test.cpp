@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "store/jet/jet_text.h"
@@ -310,6 +311,25 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
 
+// The column is searched whole: what runs from the end of one title into the next is in
+// neither, and a title holding the keyword more than once is listed once.
+TEST(TitleSearchFolding, AKeywordIsFoundWithinOneTitle) {
+    const std::vector<Entry> entries = {
+        {1, u"甲乙", u"b"}, {2, u"丙丁", u"b"}, {3, u"乙丙乙丙", u"b"}, {4, u"", u"b"}, {5, u"丁", u"b"},
+    };
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "within.mdb")));
+    Query query(&connection);
+    const SearchCase cases[] = {
+        {"across the end of a title", u"乙丙", {u"乙丙乙丙"}},
+        {"only across ends", u"丁乙", {}},
+        {"overlapping itself", u"丙乙丙", {u"乙丙乙丙"}},
+        {"across an empty title", u"丙丁", {u"丙丁"}},
+        {"the whole title", u"丁", {u"丙丁", u"丁"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
+}
+
 // A keyword of letters also finds titles whose Han characters spell it in pinyin: each character
 // but the last gives one of its readings whole or by its initial, the last whole or begun.
 // Titles found either way come in stored order.
@@ -372,4 +392,97 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"no match", u"zzz", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
+}
+
+namespace {
+
+std::vector<std::u16string> searchAll(Connection& connection, const std::vector<std::u16string>& keywords) {
+    Query query(&connection);
+    std::vector<std::u16string> found;
+    for (const auto& keyword : keywords) {
+        for (const auto& title : titlesFound(query, keyword)) found.push_back(keyword + u"→" + title);
+        found.push_back(u"|");
+    }
+    return found;
+}
+
+}  // namespace
+
+// The search's keyword-free work made ahead on a thread of its own changes nothing a search
+// finds, and the first search then reads no title from the connection's own handle: it uses
+// what the thread made. 120,000 rows span more data pages than a handle keeps, so a column
+// made on the spot would read them again.
+TEST(SearchPreparation, FindsTheSameAndSparesTheFirstSearchItsReading) {
+    std::vector<Entry> entries = numberedEntries(120000);
+    entries[7].title = u"静夜思";
+    entries[70000].title = u"黄鹤楼";
+    const std::string path = writeTemporaryDatabase(entries, "prepared.mdb");
+    const std::vector<std::u16string> keywords = {u"静", u"title 7", u"jys", u"huanghel", u"%", u"TITLE 11999_", u"zzz"};
+
+    Connection plain;
+    plain.SetConnectionString(jetConnectionString(path));
+    const auto expected = searchAll(plain, keywords);
+
+    // Pages the first search's own work reads, its rows not yet shown.
+    const auto pagesTheFirstSearchReads = [&](Connection& connection) {
+        Query query(&connection);
+        query.AddSql(u"Select * from data where 标题 like :keyword");
+        query.SetParameter(u"%静%");
+        const uint64_t before = connection.PagesRead();
+        query.Open();
+        return connection.PagesRead() - before;
+    };
+
+    Connection prepared;
+    prepared.SetConnectionString(jetConnectionString(path));
+    prepared.PrepareSearch(u"data", u"标题");
+    EXPECT_EQ(pagesTheFirstSearchReads(prepared), 0u);
+    EXPECT_EQ(searchAll(prepared, keywords), expected);
+
+    Connection unprepared;  // the mechanism the check above relies on
+    unprepared.SetConnectionString(jetConnectionString(path));
+    unprepared.Snapshot(u"data");
+    EXPECT_GT(pagesTheFirstSearchReads(unprepared), 100u);
+}
+
+// Closed before the preparation is done, the connection stops it and lets go of the file; when
+// the preparation cannot read the file, the search makes the column itself; a column the table
+// lacks is left for the search to name.
+TEST(SearchPreparation, StopsAtCloseAndLeavesFailuresToTheSearch) {
+    const std::string path = writeTemporaryDatabase(numberedEntries(120000), "stopped.mdb");
+#if defined(__linux__)
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+    };
+    const auto threadsBefore = threads();
+#endif
+    for (int i = 0; i < 3; ++i) {
+        Connection connection;
+        connection.SetConnectionString(jetConnectionString(path));
+        connection.PrepareSearch(u"data", u"标题");
+        connection.Close();
+        EXPECT_FALSE(connection.Connected());
+#if defined(__linux__)
+        EXPECT_EQ(threads(), threadsBefore) << "a thread is left running after the close";
+#endif
+    }
+    EXPECT_TRUE(std::filesystem::remove(path));
+
+    // The thread opens the file after the connection did: here it finds it gone.
+    const std::string gone = writeTemporaryDatabase(numberedEntries(50), "gone.mdb");
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(gone));
+    connection.Snapshot(u"data");
+    Query query(&connection);
+#if !defined(_WIN32)  // an open file cannot be removed there
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    connection.PrepareSearch(u"data", u"标题");
+    EXPECT_EQ(titlesFound(query, u"title 5"), (std::vector<std::u16string>{u"title 5", u"title 50"}));
+#endif
+    connection.PrepareSearch(u"data", u"no such column");
+    query.Close();
+    query.ClearSql();
+    query.AddSql(u"Select * from data where [no such column] like :k");
+    query.SetParameter(u"%a%");
+    EXPECT_THROW(query.Open(), StoreError);
 }
