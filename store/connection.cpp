@@ -120,34 +120,52 @@ TableSnapshot::FoldedColumn foldColumn(const Table& table, const std::vector<Row
     return f;
 }
 
-bool sameRows(const std::vector<RowLocation>& a, const std::vector<RowLocation>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RowLocation& x, const RowLocation& y) {
-        return x.page == y.page && x.start == y.start && x.end == y.end;
-    });
+std::vector<PinyinSummary> summariesOf(std::u16string_view all, const std::vector<uint32_t>& starts,
+                                       const std::atomic<bool>* stop = nullptr) {
+    std::vector<PinyinSummary> summaries;
+    summaries.reserve(starts.empty() ? 0 : starts.size() - 1);
+    for (size_t r = 0; r + 1 < starts.size(); ++r) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        summaries.push_back(PinyinMatch::summaryOf(all.substr(starts[r], starts[r + 1] - starts[r])));
+    }
+    return summaries;
 }
 
 }  // namespace
 
 void TableSnapshot::FoldedColumn::summarisePinyin() const {
     if (!pinyin.empty() || starts.size() < 2) return;
-    const std::u16string_view all(text);
-    pinyin.reserve(starts.size() - 1);
-    for (size_t r = 0; r + 1 < starts.size(); ++r)
-        pinyin.push_back(PinyinMatch::summaryOf(all.substr(starts[r], starts[r + 1] - starts[r])));
+    if (pinyinComing.valid()) {
+        // Short (stopped) or failed: made here instead.
+        try {
+            std::vector<PinyinSummary> delivered = pinyinComing.get();
+            if (delivered.size() == starts.size() - 1) {
+                pinyin = std::move(delivered);
+                return;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    pinyin = summariesOf(text, starts);
+}
+
+TableSnapshot::Preparation::~Preparation() {
+    if (stop) stop->store(true);
+    if (thread.joinable()) thread.join();
 }
 
 const TableSnapshot::FoldedColumn& TableSnapshot::foldedColumn(size_t column) const {
     auto it = folded.find(column);
     if (it != folded.end()) return it->second;
-    if (auto p = preparing.find(column); p != preparing.end()) {
-        std::future<Prepared> ready = std::move(p->second);
-        preparing.erase(p);
-        // A preparation that failed, was stopped or read other rows is not used: the column is
-        // then made here, where a failure reaches the caller as any failing search does.
+    if (auto p = preparing.find(column); p != preparing.end() && p->second->column.valid()) {
+        // A preparation that failed or was stopped is not used: the column is then made here,
+        // where a failure reaches the caller as any failing search does.
         try {
-            Prepared prepared = ready.get();
-            if (sameRows(prepared.rows, rows) && prepared.column.starts.size() == rows.size() + 1)
-                return folded.emplace(column, std::move(prepared.column)).first->second;
+            FoldedColumn prepared = p->second->column.get();
+            if (prepared.starts.size() == rows.size() + 1) {
+                prepared.pinyinComing = std::move(p->second->pinyin);
+                return folded.emplace(column, std::move(prepared)).first->second;
+            }
         } catch (const std::exception&) {
         }
     }
@@ -168,14 +186,11 @@ void Connection::Open() {
     if (Connected()) return;
     dataSource_ = dataSourceOf(connectionString_);
     database_.emplace(Database::open(dataSource_));
-    stopPreparing_ = std::make_shared<std::atomic<bool>>(false);
 }
 
 void Connection::Close() {
     for (Query* q : queries_) q->Close();
-    // A preparation still running is told to stop, and waited for when its snapshot goes.
-    if (stopPreparing_) stopPreparing_->store(true);
-    snapshots_.clear();
+    snapshots_.clear();  // stops what is still being prepared, and waits for it
     database_.reset();
 }
 
@@ -184,18 +199,34 @@ void Connection::PrepareSearch(std::u16string_view table, std::u16string_view co
     const int index = snapshot.table->columnIndex(std::u16string(column));
     if (index < 0) return;  // the search itself names the missing column
     if (snapshot.folded.count(size_t(index)) || snapshot.preparing.count(size_t(index))) return;
-    std::future<TableSnapshot::Prepared> preparation;
-    try {
-        preparation = std::async(std::launch::async, [path = dataSource_, name = snapshot.table->name(), index,
-                                        stop = stopPreparing_]() -> TableSnapshot::Prepared {
+    auto preparation = std::make_unique<TableSnapshot::Preparation>();
+    std::promise<TableSnapshot::FoldedColumn> columnMade;
+    std::promise<std::vector<PinyinSummary>> pinyinMade;
+    preparation->column = columnMade.get_future();
+    preparation->pinyin = pinyinMade.get_future();
+    preparation->stop = std::make_shared<std::atomic<bool>>(false);
+    // The rows the snapshot found, read through a handle of the thread's own.
+    auto work = [path = dataSource_, name = snapshot.table->name(), rows = snapshot.rows, index,
+                 stop = preparation->stop, columnMade = std::move(columnMade),
+                 pinyinMade = std::move(pinyinMade)]() mutable {
+        bool columnGiven = false, pinyinGiven = false;
+        try {
             const Database database = Database::open(path);
-            const auto table = database.table(name);
-            TableSnapshot::Prepared prepared;
-            prepared.rows = table->scan();
-            prepared.column = foldColumn(*table, prepared.rows, size_t(index), stop.get());
-            if (!stop->load()) prepared.column.summarisePinyin();
-            return prepared;
-        });
+            TableSnapshot::FoldedColumn made = foldColumn(*database.table(name), rows, size_t(index), stop.get());
+            const std::u16string text = made.text;
+            const std::vector<uint32_t> starts = made.starts;
+            columnMade.set_value(std::move(made));
+            columnGiven = true;
+            pinyinMade.set_value(summariesOf(text, starts, stop.get()));
+            pinyinGiven = true;
+            PinyinMatch::prepareTables();
+        } catch (...) {
+            if (!columnGiven) columnMade.set_exception(std::current_exception());
+            if (!pinyinGiven) pinyinMade.set_exception(std::current_exception());
+        }
+    };
+    try {
+        preparation->thread = std::thread(std::move(work));
     } catch (const std::system_error&) {
         return;  // no thread to be had: the first search makes the column itself
     }

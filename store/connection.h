@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/jet/database.h"
@@ -26,22 +27,26 @@ struct TableSnapshot {
     struct FoldedColumn {
         std::u16string text;
         std::vector<uint32_t> starts;
-        // Per row, what its characters can spell in pinyin; made with the column when it is
-        // prepared ahead, else at the first search a keyword of letters runs on this column.
+        // Per row, what its characters can spell in pinyin; made at the first search a keyword
+        // of letters runs on this column, or coming from the column's preparation.
         mutable std::vector<PinyinSummary> pinyin;
+        mutable std::future<std::vector<PinyinSummary>> pinyinComing;
 
-        // Fills `pinyin`, once.
+        // Fills `pinyin`, once: from the preparation when it delivers, else here.
         void summarisePinyin() const;
     };
     mutable std::map<size_t, FoldedColumn> folded;
 
-    // A column being prepared on a thread of its own (Connection::PrepareSearch): the rows that
-    // thread found, which must be these rows, and the column made from them.
-    struct Prepared {
-        std::vector<RowLocation> rows;
-        FoldedColumn column;
+    // A column being prepared on a thread of its own (Connection::PrepareSearch): the folded
+    // text comes first, the pinyin summaries after it. Going, it stops the thread and waits.
+    struct Preparation {
+        std::future<FoldedColumn> column;
+        std::future<std::vector<PinyinSummary>> pinyin;
+        std::shared_ptr<std::atomic<bool>> stop;
+        std::thread thread;
+        ~Preparation();
     };
-    mutable std::map<size_t, std::future<Prepared>> preparing;
+    mutable std::map<size_t, std::unique_ptr<Preparation>> preparing;
 
     // The column folded, waiting for its preparation if one is under way, else made now.
     const FoldedColumn& foldedColumn(size_t column) const;
@@ -86,7 +91,6 @@ private:
     std::string connectionString_;
     std::string dataSource_;
     std::optional<Database> database_;
-    std::shared_ptr<std::atomic<bool>> stopPreparing_;
     std::map<std::u16string, std::unique_ptr<TableSnapshot>> snapshots_;
     std::vector<Query*> queries_;
 };

@@ -42,14 +42,16 @@ PinyinMatch::PinyinMatch(std::u16string_view keyword) {
     // keyword names, can take part in a match: those are worked out now, so the scan of the
     // titles is a lookup a character.
     unitSlot_.assign(0x10000, 0);
+    firstSteps_.assign(0x10000, 0);
     steps_.assign(length_, 0);  // slot 0: no character
     const auto consider = [&](char32_t c) {
         if (c >= 0x10000 || unitSlot_[c]) return;
         const size_t at = steps_.size();
         steps_.resize(at + length_, 0);
-        if (computeSteps(c, steps_.data() + at))
+        if (computeSteps(c, steps_.data() + at)) {
             unitSlot_[c] = static_cast<uint32_t>(at / length_) << 8 | steps_[at];
-        else
+            firstSteps_[c] = steps_[at];
+        } else
             steps_.resize(at);
     };
     bool seen[26] = {};
@@ -68,7 +70,10 @@ void PinyinMatch::parse(std::u16string_view keyword) {
     bool boundary = false, anyLetter = false;
     for (size_t i = 0; i < keyword.size(); ++i) {
         char32_t c = keyword[i];
-        if (startsSurrogatePair(keyword, i)) c = combineSurrogates(keyword[i], keyword[++i]);
+        if (startsSurrogatePair(keyword, i)) {
+            c = combineSurrogates(keyword[i], keyword[i + 1]);
+            ++i;
+        }
         if (isSyllableMark(c)) {
             boundary = !tokens_.empty();  // marks at either end are passed over
             continue;
@@ -156,6 +161,12 @@ bool PinyinMatch::computeSteps(char32_t character, uint8_t* steps) const {
     return std::any_of(steps, steps + length_, [](uint8_t s) { return s != 0; });
 }
 
+void PinyinMatch::prepareTables() {
+    readingCharactersStartingWith('a');
+    readingCharacterOf(U'一');
+    readingLettersOf(U'一');
+}
+
 PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
     PinyinSummary summary;
     uint64_t beforeFirsts = 0, previousFirsts = 0;  // of the two characters before this one
@@ -187,18 +198,20 @@ PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
 bool PinyinMatch::matches(std::u16string_view title) const {
     if (!length_) return false;
     const uint32_t* unitSlot = unitSlot_.data();
+    const uint8_t* firstSteps = firstSteps_.data();
     const uint8_t* allSteps = steps_.data();
     uint64_t reached = 0;
     uint8_t supplementary[kMaxLetters];
     for (size_t i = 0; i < title.size(); ++i) {
         const char16_t unit = title[i];
+        if (!reached && !isHighSurrogate(unit)) {  // the usual case, answered from a small table
+            const uint8_t first = firstSteps[unit];
+            if (first & kFinishes) return true;
+            reached = static_cast<uint64_t>(first & kLengths) << 1;
+            continue;
+        }
         const uint8_t* steps;
         if (const uint32_t slot = unitSlot[unit]) {
-            if (!reached) {  // the usual case, answered from the lookup alone
-                if (slot & kFinishes) return true;
-                reached = uint64_t{slot & kLengths} << 1;
-                continue;
-            }
             steps = allSteps + size_t{slot >> 8} * length_;
         } else if (startsSurrogatePair(title, i)) {
             // Characters beyond the Basic Multilingual Plane are rare in titles: looked up here.
@@ -213,11 +226,11 @@ bool PinyinMatch::matches(std::u16string_view title) const {
             continue;
         }
         if (steps[0] & kFinishes) return true;
-        uint64_t next = uint64_t{steps[0] & kLengths} << 1;
+        uint64_t next = static_cast<uint64_t>(steps[0] & kLengths) << 1;
         for (uint64_t from = reached; from; from &= from - 1) {
             const int k = std::countr_zero(from);
             if (steps[k] & kFinishes) return true;
-            next |= uint64_t{steps[k] & kLengths} << (k + 1);
+            next |= static_cast<uint64_t>(steps[k] & kLengths) << (k + 1);
         }
         reached = next;
     }

@@ -48,6 +48,9 @@ public:
     bool matches(std::u16string_view foldedTitle) const;
 
     static PinyinSummary summaryOf(std::u16string_view foldedTitle);
+    // Makes the reading tables every match looks things up in, which are otherwise made by the
+    // first match.
+    static void prepareTables();
     // False when a title so summed up cannot match: one of the keyword's letters is in none of
     // its readings, its first letter begins none, or the keyword needs two (three) characters and
     // no two (three) next to each other begin as a match would.
@@ -85,6 +88,9 @@ private:
     // it; 0 for a character that can do nothing.
     std::vector<uint32_t> unitSlot_;
     std::vector<uint8_t> steps_;
+    // Each character's step at position 0 alone: what a character met with nothing reached can
+    // do, the question most characters of a title answer, from a table a quarter the size.
+    std::vector<uint8_t> firstSteps_;
 };
 
 }  // namespace orvanta::store
