@@ -14,6 +14,7 @@
 #include "hostile_files.h"
 #include "store/jet/jet_text.h"
 #include "store/jet/store_error.h"
+#include "store/query.h"
 #include "test_support.h"
 
 using namespace orvanta::store;
@@ -58,6 +59,37 @@ TEST_P(HostileFile, ReadsWhollyOrRaisesAtTheCostOfItsRealPages) {
     if (db) {
         EXPECT_LE(db->pagesRead(), 2 * realPages) << c.name;
     }
+    std::filesystem::remove(path);
+}
+
+// A search made ready on a thread of its own meets each file as a plain search does: the same
+// titles, or the same error of the store; never a hang or a crash.
+TEST_P(HostileFile, APreparedSearchFindsWhatAPlainOneFinds) {
+    const HostileCase& c = GetParam();
+    const auto path = temporaryFolder("orvanta-hostile-") + "/" + c.name + "-search.mdb";
+    writeHostileFile(c, path);
+    const auto found = [&](bool prepared) {
+        std::string said;
+        try {
+            Connection connection;
+            connection.SetConnectionString(jetConnectionString(path));
+            if (prepared) connection.PrepareSearch(u"data", u"标题");
+            Query query(&connection);
+            for (const char16_t* keyword : {u"%题12%", u"%shiti%"}) {
+                query.Close();
+                query.ClearSql();
+                query.AddSql(u"Select * from data where 标题 like :keyword");
+                query.SetParameter(keyword);
+                query.Open();
+                said += std::to_string(query.RecordCount()) + ":";
+                for (int r = 0; r < query.RecordCount(); ++r) said += toUtf8(query.FieldText(r, 1)) + ",";
+            }
+        } catch (const StoreError& e) {
+            said += std::string("error: ") + e.what();
+        }
+        return said;
+    };
+    EXPECT_EQ(found(true), found(false)) << c.name;
     std::filesystem::remove(path);
 }
 
