@@ -213,6 +213,8 @@ void Connection::PrepareSearch(std::u16string_view table, std::u16string_view co
         try {
             const Database database = Database::open(path);
             TableSnapshot::FoldedColumn made = foldColumn(*database.table(name), rows, size_t(index), stop.get());
+            // The column is handed over first, so a search need not wait for the summaries;
+            // they are made from a copy of its text.
             const std::u16string text = made.text;
             const std::vector<uint32_t> starts = made.starts;
             columnMade.set_value(std::move(made));
