@@ -1,6 +1,7 @@
-// The query layer over a database on disk: the connection opens it, the three statements run,
-// the title search takes a fuzzed pattern, the cursor moves and reads fields. The input is a
-// 2-byte pattern length, the pattern (UTF-16LE), a byte of cursor moves, then the file's bytes.
+// The query layer over a database on disk: the connection opens it and prepares the title
+// search on its own thread, the three statements run, the title search takes a fuzzed pattern,
+// the cursor moves and reads fields. The input is a 2-byte pattern length, the pattern
+// (UTF-16LE), a byte of cursor moves, then the file's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Query query(&connection);
     const std::u16string statements[] = {u"Select * from data", u"Select 编号,标题,内容 from data",
                                          u"Select * from data where 标题 like :keyword"};
+    try {
+        connection.PrepareSearch(u"data", u"标题");  // as the window does once the list is filled
+    } catch (const StoreError&) {
+    }
     for (const auto& statement : statements) {
         try {
             query.Close();
