@@ -49,7 +49,7 @@ PinyinMatch::PinyinMatch(std::u16string_view keyword) {
         const size_t at = steps_.size();
         steps_.resize(at + length_, 0);
         if (computeSteps(c, steps_.data() + at)) {
-            unitSlot_[c] = static_cast<uint32_t>(at / length_) << 8 | steps_[at];
+            unitSlot_[c] = static_cast<uint32_t>(at / length_);
             firstSteps_[c] = steps_[at];
         } else
             steps_.resize(at);
@@ -212,7 +212,7 @@ bool PinyinMatch::matches(std::u16string_view title) const {
         }
         const uint8_t* steps;
         if (const uint32_t slot = unitSlot[unit]) {
-            steps = allSteps + size_t{slot >> 8} * length_;
+            steps = allSteps + size_t{slot} * length_;
         } else if (startsSurrogatePair(title, i)) {
             // Characters beyond the Basic Multilingual Plane are rare in titles: looked up here.
             std::fill_n(supplementary, length_, 0);

@@ -83,13 +83,12 @@ private:
     bool tripleNeeded_ = false;  // no two characters can spell the whole keyword
     LetterRuns triples_;       // the triples a match can begin with
     // The characters of the Basic Multilingual Plane that can take part in a match, worked out
-    // when the match is made: unitSlot_[c] holds c's step at position 0 (most characters are met
-    // with nothing reached yet) in its low byte, and the number of its entries in steps_ above
-    // it; 0 for a character that can do nothing.
+    // when the match is made: unitSlot_[c] is the number of c's entries in steps_ (length_ steps
+    // a character), 0 for a character that can do nothing. firstSteps_[c] is its step at
+    // position 0 alone: what a character met with nothing reached can do, the question most
+    // characters of a title answer, from a table a quarter the size.
     std::vector<uint32_t> unitSlot_;
     std::vector<uint8_t> steps_;
-    // Each character's step at position 0 alone: what a character met with nothing reached can
-    // do, the question most characters of a title answer, from a table a quarter the size.
     std::vector<uint8_t> firstSteps_;
 };
 
