@@ -1,6 +1,7 @@
 #include "store/pinyin_match.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "store/jet/text_units.h"
@@ -27,6 +28,14 @@ bool spells(char32_t typed, char reading) {
 // zh, ch and sh are initials of two letters.
 bool hasTwoLetterInitial(std::string_view reading) {
     return reading.size() > 2 && reading[1] == 'h' && (reading[0] == 'z' || reading[0] == 'c' || reading[0] == 's');
+}
+
+// How many letters a character may spell with this reading and leave the rest to the next
+// character, when the reading spells `spelled` letters of the keyword there: its first letter,
+// its initial of two letters, or the whole reading; 0 where one does not apply.
+std::array<size_t, 3> lengthsBeforeNext(std::string_view reading, size_t spelled) {
+    return {spelled >= 1 ? size_t{1} : 0, spelled >= 2 && hasTwoLetterInitial(reading) ? size_t{2} : 0,
+            spelled == reading.size() ? spelled : 0};
 }
 
 uint8_t lengthBit(size_t n) { return static_cast<uint8_t>(1u << (n - 1)); }
@@ -110,8 +119,7 @@ void PinyinMatch::prepareFilter() {
         const size_t spelled = lettersSpelled(reading, 0);
         if (spelled == length_) pairNeeded_ = tripleNeeded_ = false;
         if (spelled == 0 || spelled == length_) continue;
-        for (size_t n : {size_t{1}, spelled >= 2 && hasTwoLetterInitial(reading) ? size_t{2} : 0,
-                         spelled == reading.size() ? spelled : 0}) {
+        for (size_t n : lengthsBeforeNext(reading, spelled)) {
             if (n == 0) continue;
             pairs_.add(LetterRuns::bitOf(letter(0), letter(n)));
             for (uint16_t second = 0; second < syllableCount(); ++second) {
@@ -120,8 +128,7 @@ void PinyinMatch::prepareFilter() {
                 const size_t more = lettersSpelled(next, n);
                 if (n + more == length_) tripleNeeded_ = false;
                 if (more == 0 || n + more == length_) continue;
-                for (size_t m : {size_t{1}, more >= 2 && hasTwoLetterInitial(next) ? size_t{2} : 0,
-                                 more == next.size() ? more : 0})
+                for (size_t m : lengthsBeforeNext(next, more))
                     if (m != 0) triples_.add(LetterRuns::bitOf(letter(0), letter(n), letter(n + m)));
             }
         }
@@ -144,13 +151,8 @@ bool PinyinMatch::computeSteps(char32_t character, uint8_t* steps) const {
                 const size_t spelled = lettersSpelled(reading, k);
                 if (spelled == 0) continue;
                 if (k + spelled == length_) steps[k] |= kFinishes;
-                // Before another character: the initial, or the whole reading.
-                const auto allow = [&](size_t n) {
-                    if (k + n < length_) steps[k] |= lengthBit(n);
-                };
-                allow(1);
-                if (spelled >= 2 && hasTwoLetterInitial(reading)) allow(2);
-                if (spelled == reading.size()) allow(spelled);
+                for (size_t n : lengthsBeforeNext(reading, spelled))
+                    if (n != 0 && k + n < length_) steps[k] |= lengthBit(n);
             }
         }
     }
