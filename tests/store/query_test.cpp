@@ -330,6 +330,21 @@ TEST(TitleSearchFolding, AKeywordIsFoundWithinOneTitle) {
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
 
+// The column is scanned for the keyword's first character many at a time: a keyword is found
+// whatever the distance from where the scan starts (here, the start of its title) to it.
+TEST(TitleSearchFolding, AKeywordIsFoundAtAnyDistanceIntoItsTitle) {
+    std::vector<Entry> entries;
+    std::vector<std::u16string> titles;
+    for (int filler = 0; filler <= 40; ++filler) {
+        titles.push_back(std::u16string(static_cast<size_t>(filler), u'甲') + u"鹤楼");
+        entries.push_back({filler + 1, titles.back(), u"b"});
+    }
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "distance.mdb")));
+    Query query(&connection);
+    EXPECT_EQ(titlesFound(query, u"鹤楼"), titles);
+}
+
 // A keyword of letters also finds titles whose Han characters spell it in pinyin: each character
 // but the last gives one of its readings whole or by its initial, the last whole or begun.
 // Titles found either way come in stored order.
@@ -341,7 +356,8 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {9, u"静，夜", u"b"},   {10, u"音乐", u"b"},      {11, u"jys笔记", u"b"},   {12, u"𠀋字诗", u"b"},
         {13, u"鹿柴", u"b"},    {14, u"金陵白下亭", u"b"}, {15, u"西安", u"b"},      {16, u"仙人", u"b"},
         {17, u"长安", u"b"},    {18, u"旅夜书怀", u"b"},  {19, u"真观", u"b"},      {20, u"长恨歌", u"b"},
-        {21, u"赵孟𫖯", u"b"},  {22, u"略论", u"b"},      {23, sixtyFourTian, u"b"},
+        {21, u"赵孟𫖯", u"b"},  {22, u"略论", u"b"},      {23, sixtyFourTian, u"b"}, {24, u"诗经", u"b"},
+        {25, u"字𠀋诗", u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "pinyin.mdb")));
@@ -368,11 +384,14 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"letters found as they are", u"abc", {u"ABC歌"}},
         {"a character without reading breaks the run", u"jingye", {u"静夜思"}},
         {"a character outside the BMP", u"zs", {u"𠀋字诗"}},
+        {"a character outside the BMP without reading breaks the run", u"z诗", {u"𠀋字诗"}},
         {"a character outside the BMP spells its reading", u"zmf", {u"赵孟𫖯"}},
         {"initials of two letters", u"zhg", {u"长干行", u"真观", u"长恨歌"}},
         {"initials across three characters", u"chg", {u"长干行", u"长恨歌"}},
+        {"sh is an initial too", u"shj", {u"诗经"}},
         {"a blank between syllables", u"jing ye", {u"静夜思"}},
         {"an apostrophe between syllables", u"xi'an", {u"西安"}},
+        {"the apostrophe of Chinese punctuation", u"xi\u2019an", {u"西安"}},
         {"blanks between syllables", u"xi  an", {u"西安"}},
         {"without the mark, one syllable or two", u"xian", {u"西安", u"仙人"}},
         {"a mark after a whole reading", u"chang'an", {u"长安"}},
@@ -385,6 +404,7 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"a syllable left unfinished before the next", u"changan", {u"长安"}},
         {"readings only old dictionaries give", u"lv", {u"绿水", u"旅夜书怀", u"略论"}},
         {"part of a reading is no initial", u"libai", {}},
+        {"an initial of two letters only where both are typed", u"cag", {}},
         {"a digit: no pinyin", u"jys1", {}},
         {"a wildcard: no pinyin", u"j%s", {u"jys笔记"}},
         {"one letter past the longest", std::u16string(64, u't'), {}},
