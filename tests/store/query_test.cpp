@@ -280,7 +280,8 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         {1, u"黄鹤楼", u"b"},      {2, u"送孟浩然之广陵", u"b"}, {3, u"ABC歌", u"b"},
         {4, u"发型与头髮", u"b"},  {5, u"静夜思", u"b"},         {6, u"春 晓", u"b"},
         {7, u"𠀋字诗", u"b"},      {8, u"１２３首", u"b"},       {9, u"乾元", u"b"},
-        {10, u"干将莫邪", u"b"},
+        {10, u"干将莫邪", u"b"},   {11, u"赵孟𫖯", u"b"},       {12, u"𠀾歌", u"b"},
+        {13, u"春江~花月夜!", u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "folding.mdb")));
@@ -298,6 +299,9 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         {"character outside the table", u"静", {u"静夜思"}},
         {"surrogate pair", u"𠀋", {u"𠀋字诗"}},
         {"surrogate pair and underscore", u"_字", {u"𠀋字诗"}},
+        {"a simplified form outside the BMP", u"趙孟頫", {u"赵孟𫖯"}},
+        {"a traditional character outside the BMP", u"𠁞", {u"𠀾歌"}},
+        {"the first and last full-width forms", u"～花月夜！", {u"春江~花月夜!"}},
         {"no folded character involved", u"广陵", {u"送孟浩然之广陵"}},
         {"nothing matches", u"黃河", {}},
         // Simplified text uses 乾 in its own right: only characters outside GB 2312 fold.
