@@ -387,6 +387,10 @@ private slots:
                  QStringLiteral("\"静夜思\"的解释:\n作者：李白\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。 typed"));
         // As text only: no HTML or rich-text forms beside it.
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+        // The pane is left with its whole text selected: the reader sees what was copied.
+        const QTextCursor selection = memo->textCursor();
+        QCOMPARE(selection.selectionStart(), 0);
+        QCOMPARE(selection.selectionEnd(), memo->document()->characterCount() - 1);
     }
 
     void readerKeepsItsTextThroughListActions() {
