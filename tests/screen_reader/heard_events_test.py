@@ -179,6 +179,10 @@ tab = focus_names("Tab from the pane")
 check(tab and tab[-1] == "上一章", f"Tab from the pane moved the focus to {tab}, not to 上一章")
 back = focus_names("Shift+Tab from the pane")
 check(back and back[-1] == "搜索关键词", f"Shift+Tab from the pane moved the focus to {back}, not to the keyword box")
+# A click into the box, from the refresh button, names the box as the focus: what a screen reader
+# says on that click.
+into = focus_names("typing zzz9")
+check(into and into[-1] == "搜索关键词", f"the click into the keyword box moved the focus to {into}, not to the box")
 pane_text = window.pane.queryText().getText(0, -1)
 check("\t" not in pane_text, "a tab character was typed into the reader pane")
 

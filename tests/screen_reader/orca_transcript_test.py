@@ -112,6 +112,11 @@ try:
         step(f"click row {row}", [TITLES[row]], lambda: click(window.cell_centres[row]))
     step("Down", [TITLES[3]], lambda: key("Down"))
 
+    # The click into the box is no step of its own: Orca before 46, handling a click, asks for the
+    # object under the pointer and, if that is already focused, takes it as the focus without a
+    # word. When the box has taken the focus by then (a busy machine), its focus event is old news
+    # and Orca says only the emptied line: "blank". Orca 46 dropped that look-up; the window sends
+    # the same events either way (the events test checks them).
     def search():
         click(window.places["keyword"])
         type_text("月")
