@@ -127,27 +127,17 @@ private slots:
         verifyOnlyTheTitleColumnShows();
     }
 
-    // Typed as a reader would without an input method: the initials of 静夜思.
-    void typedPinyinInitialsFindTheTitle() {
-        QTest::mouseClick(keyword(), Qt::LeftButton);
-        QTest::keyClicks(keyword(), "jys");
-        QCOMPARE(keyword()->text(), QStringLiteral("jys"));
-        click("Button_Search");
-        QCOMPARE(statusText(form.get()), QStringLiteral("关于jys的信息,共搜索到1条"));
-        QCOMPARE(listedTitles(), QStringList{"静夜思"});
-        QVERIFY(capture->messages.isEmpty());
-    }
-
-    // Pinyin with a syllable mark, and a Han character with initials, typed key by key (the
-    // character pasted).
-    void typedPinyinWithMarksAndCharactersFindsTheTitle_data() {
+    // Pinyin typed key by key as a reader would without an input method: initials, syllable
+    // marks, and a Han character with initials (the character pasted).
+    void typedPinyinFindsTheTitle_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("titles");
+        QTest::newRow("initials") << "jys" << QStringList{"静夜思"};
         QTest::newRow("apostrophe between syllables") << "xi'an" << QStringList{"西安怀古"};
         QTest::newRow("blank between syllables") << "xi an" << QStringList{"西安怀古"};
         QTest::newRow("a character, then initials") << "静ys" << QStringList{"静夜思"};
     }
-    void typedPinyinWithMarksAndCharactersFindsTheTitle() {
+    void typedPinyinFindsTheTitle() {
         QFETCH(QString, typed);
         QFETCH(QStringList, titles);
         QTest::mouseClick(keyword(), Qt::LeftButton);
