@@ -1,0 +1,126 @@
+// The window at the display scalings people use (run once per factor, QT_SCALE_FACTOR set by the
+// test's entry): every line of the skin whole, pictures drawn for the factor.
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <cmath>
+
+#include "window_test_support.h"
+
+namespace {
+
+enum class Side { Top, Bottom, Left, Right };
+
+const char* sideName(Side side) {
+    switch (side) {
+        case Side::Top: return "top";
+        case Side::Bottom: return "bottom";
+        case Side::Left: return "left";
+        default: return "right";
+    }
+}
+
+int distance(QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// How much of one side of a rectangle (in the picture's pixels) is a line of the colour on the
+// background: the best share over the pixel rows or columns within two pixels of where that side
+// falls. A pixel counts where the line covers at least about half of it (a 1-pixel line that
+// falls between two pixels is drawn half into each). The first and last few pixels are left out,
+// where corners are rounded or lines meet.
+double lineShare(const QImage& picture, const QRectF& rect, Side side, QColor colour, QColor background) {
+    const int tolerance = distance(colour, background) * 55 / 100;
+    const bool horizontal = side == Side::Top || side == Side::Bottom;
+    const qreal edge = side == Side::Top ? rect.top() : side == Side::Bottom ? rect.bottom() - 1
+                     : side == Side::Left ? rect.left() : rect.right() - 1;
+    const int from = int(std::ceil(horizontal ? rect.left() : rect.top())) + 4;
+    const int to = int(std::floor(horizontal ? rect.right() : rect.bottom())) - 4;
+    double best = 0;
+    for (int at = int(std::floor(edge)) - 2; at <= int(std::ceil(edge)) + 2; ++at) {
+        int hits = 0;
+        for (int along = from; along < to; ++along) {
+            const QPoint p = horizontal ? QPoint(along, at) : QPoint(at, along);
+            if (picture.valid(p) && distance(picture.pixelColor(p), colour) <= tolerance) ++hits;
+        }
+        best = std::max(best, to > from ? double(hits) / (to - from) : 0.0);
+    }
+    return best;
+}
+
+// A widget's rectangle in the window's picture, in that picture's pixels.
+QRectF inPicture(const QWidget* w, const QWidget* window, qreal factor) {
+    const QRectF logical(w->mapTo(window, QPoint(0, 0)), w->size());
+    return {logical.x() * factor, logical.y() * factor, logical.width() * factor, logical.height() * factor};
+}
+
+}  // namespace
+
+class WindowScalingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyLineOfTheSkinIsWhole() {
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const qreal factor = form.devicePixelRatioF();
+        const QImage picture = form.grab().toImage();
+        QCOMPARE(picture.size(), QSize(qRound(775 * factor), qRound(681 * factor)));
+
+        // The skin's colours: lines, and what they are drawn on.
+        const QColor listFrame("#b8b8b8"), controlBorder("#8d9bb8"), groupBorder("#b7c1d6"), page("#f6f8fb"),
+            window("#eef1f6");
+        const QList<Side> allSides{Side::Top, Side::Bottom, Side::Left, Side::Right};
+        struct Line {
+            QString what;
+            QRectF rect;
+            QColor colour, background;
+            QList<Side> sides;
+        };
+        QList<Line> lines;
+        const auto rectOf = [&](const char* name) { return inPicture(child<QWidget>(&form, name), &form, factor); };
+        lines.append({"the list's frame", rectOf("DBGrid1"), listFrame, page, allSides});
+        auto* grid = child<QTableView>(&form, "DBGrid1");
+        const QColor headerLine("#ababab"), headerFace("#e7e7e7"), indicatorFace("#f4f4f4");
+        lines.append({"the column titles' lower line", inPicture(grid->horizontalHeader(), &form, factor), headerLine,
+                      headerFace, {Side::Bottom}});
+        // The row indicator's line runs down as far as there are rows.
+        QHeaderView* indicator = grid->verticalHeader();
+        QRectF indicatorRect = inPicture(indicator, &form, factor);
+        indicatorRect.setHeight(std::min(indicator->length(), indicator->height()) * factor);
+        lines.append({"the row indicator's line", indicatorRect, headerLine, indicatorFace, {Side::Right}});
+        QWidget* corner = grid->findChild<QAbstractButton*>();
+        QVERIFY(corner);
+        lines.append({"the corner's lines", inPicture(corner, &form, factor), headerLine, headerFace,
+                      {Side::Right, Side::Bottom}});
+        for (const char* name : {"Button_Search", "Button_Refresh", "Button_Copy", "Button1", "Button2"})
+            lines.append({name, rectOf(name), controlBorder, page, allSides});
+        for (const char* name : {"Button_Close", "Button_Updata"}) lines.append({name, rectOf(name), controlBorder, window, allSides});
+        lines.append({"the keyword box", rectOf("searchkeyword"), controlBorder, page, allSides});
+        lines.append({"the group box", rectOf("GroupBox1"), groupBorder, window, allSides});
+        // The page frame lies around the pages' stack; the selected tab opens into its top.
+        auto* tabs = child<QTabWidget>(&form, "PageControl1");
+        const QRectF frame = inPicture(tabs->findChild<QStackedWidget*>(), &form, factor).adjusted(-factor, -factor, factor, factor);
+        lines.append({"the page frame", frame, controlBorder, window, {Side::Bottom, Side::Left, Side::Right}});
+        const QRectF tabBar = inPicture(tabs->tabBar(), &form, factor);
+        lines.append({"the page frame beside the tabs", QRectF(QPointF(tabBar.right(), frame.top()), frame.bottomRight()),
+                      controlBorder, window, {Side::Top}});
+
+        QStringList broken;
+        for (const Line& line : lines)
+            for (Side side : line.sides) {
+                const double share = lineShare(picture, line.rect, side, line.colour, line.background);
+                if (share < 0.95) broken << QString("%1, %2 side: %3 %").arg(line.what, sideName(side)).arg(int(share * 100));
+            }
+        if (!broken.isEmpty()) picture.save(QDir::tempPath() + "/orvanta-scaling-grab.png");
+        QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
+    }
+};
+
+ORVANTA_WINDOW_TEST_MAIN(WindowScalingTest)
+#include "window_scaling_test.moc"
