@@ -10,6 +10,7 @@
 
 #include "shell/orvanta_application.h"
 #include "ui/row_indicator_header.h"
+#include "ui/scaled_picture.h"
 
 TForm1* Form1 = nullptr;
 
@@ -48,6 +49,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(775, 681);
+    new ScaledPicture(Image1, QStringLiteral(":/images/banner.jpg"));  // sharp at every scale
 
     // The list: a row indicator and column titles, rows of one height, read-only.
     DataSource1 = new DataSource(ADOQuery1, this);

@@ -57,6 +57,23 @@ QRectF inPicture(const QWidget* w, const QWidget* window, qreal factor) {
     return {logical.x() * factor, logical.y() * factor, logical.width() * factor, logical.height() * factor};
 }
 
+// How sharply the picture changes from one pixel to the next: the sum of the squared differences
+// in grey between neighbours. Stretching spreads an edge over more pixels in smaller steps, and
+// the squares of smaller steps add up to less.
+double detail(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y + 1 < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        const uchar* below = grey.constScanLine(y + 1);
+        for (int x = 0; x + 1 < grey.width(); ++x) {
+            const double across = row[x + 1] - row[x], down = below[x] - row[x];
+            sum += across * across + down * down;
+        }
+    }
+    return sum;
+}
+
 }  // namespace
 
 class WindowScalingTest : public QObject {
@@ -119,6 +136,26 @@ private slots:
             }
         if (!broken.isEmpty()) picture.save(QDir::tempPath() + "/orvanta-scaling-grab.png");
         QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
+    }
+
+    // The banner on screen has the detail of the banner drawn at the screen's own pixels: the
+    // three-times picture brought down to them. One stretched from the design size is soft.
+    void bannerIsAsSharpAsTheScreenAllows() {
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const qreal factor = form.devicePixelRatioF();
+        const QSize pixels = (QSizeF(775, 130) * factor).toSize();
+        // The lower and right edges may share a pixel with what lies below and beside.
+        const QRect shown(QPoint(0, 0), pixels - QSize(1, 1));
+        const QImage onScreen = form.grab().toImage().copy(shown);
+        QImage best(":/images/banner@3x.jpg");
+        QVERIFY(!best.isNull());
+        best = best.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).copy(shown);
+        const double ratio = detail(onScreen) / detail(best);
+        QVERIFY2(ratio > 0.9, qPrintable(QString("at %1 the banner has %2 of the detail it can have").arg(factor).arg(ratio)));
     }
 };
 
