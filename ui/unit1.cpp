@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "shell/orvanta_application.h"
+#include "shell/screen_fit.h"
 #include "ui/row_indicator_header.h"
 #include "ui/scaled_picture.h"
 
@@ -48,7 +49,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     applyPixelFonts(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(775, 681);
+    setFixedSize(kClientSize);
     new ScaledPicture(Image1, QStringLiteral(":/images/banner.jpg"));  // sharp at every scale
 
     // The list: a row indicator and column titles, rows of one height, read-only.
@@ -106,13 +107,17 @@ TForm1::~TForm1() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-    // Centred on the desktop when first shown; the designed position is not used.
+    // Centred on the desktop's free area when first shown; the designed position is not used.
+    // Where the window system has not told the frame yet, room for one is kept, so the title
+    // bar does not end up under a panel or off the screen.
     if (!centred_) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+            const QMargins told(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                                frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+            const QMargins frame = told.isNull() ? orvanta::kFrameAllowance : told;
+            const QPoint framePosition = orvanta::CentredFramePosition(size(), frame, screen->availableGeometry());
+            setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), size()));  // the client area's place
         }
     }
     QWidget::showEvent(event);

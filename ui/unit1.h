@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,6 +26,9 @@ public:
     // Entry text for the reader pane: heading line, then the body, light markup turned into
     // line breaks or removed.
     static QString FormatEntryText(const QString& title, const QString& body);
+
+    // The client area as designed, in units of 1/96 inch; fixed.
+    static constexpr QSize kClientSize{775, 681};
 
     // The working copy's file name, inside the per-user folder of GetSpecialFolderPath.
     static const QString kWorkingCopyName;

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <cmath>
 
+#include "shell/screen_fit.h"
 #include "window_test_support.h"
 
 namespace {
@@ -79,6 +80,24 @@ double detail(const QImage& picture) {
 class WindowScalingTest : public QObject {
     Q_OBJECT
 private slots:
+    // The factor that brings the window and its frame inside a screen's free area.
+    void fitFactor_data() {
+        QTest::addColumn<QRect>("freeArea");  // in the screen's units
+        QTest::addColumn<double>("factor");
+        // The allowance for the frame is 8, 32, 8, 8: the window takes 791 x 721 in all.
+        QTest::newRow("large screen") << QRect(0, 0, 1920, 1032) << 1.0;
+        QTest::newRow("exactly the room") << QRect(0, 0, 791, 721) << 1.0;
+        QTest::newRow("1920 x 1080 at 150 %, 48-pixel task bar") << QRect(0, 0, 1280, 688) << 688.0 / 721;
+        QTest::newRow("narrow") << QRect(0, 0, 700, 900) << 700.0 / 791;
+        QTest::newRow("short and narrow: the tighter") << QRect(0, 0, 700, 500) << 500.0 / 721;
+        QTest::newRow("nothing known") << QRect() << 1.0;
+    }
+    void fitFactor() {
+        QFETCH(QRect, freeArea);
+        QFETCH(double, factor);
+        QCOMPARE(orvanta::FitFactor(TForm1::kClientSize, orvanta::kFrameAllowance, freeArea), factor);
+    }
+
     void everyLineOfTheSkinIsWhole() {
         TestDataFolder folder;
         MessageCapture capture;

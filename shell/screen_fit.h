@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QScreen;
+
+namespace orvanta {
+
+// What the window system's frame (title bar and borders) may take around a window, in the
+// window's units, where the real frame is not known yet: before the window is first shown. Title
+// bars are about 20 to 32 units high on the desktops people use.
+inline constexpr QMargins kFrameAllowance{8, 32, 8, 8};
+
+// The factor, at most 1, by which a window of `size` in `frame` must be scaled as a whole to lie
+// inside the screen's `freeArea` (all in the screen's units); 1 where it fits, or where nothing is
+// known of the screen.
+double FitFactor(QSize size, QMargins frame, QRect freeArea);
+
+// Scales every window of the program down by the factor that makes a window of `size` and its
+// frame fit the primary screen's free area (outside task bars and panels), keeping the factor the
+// screen's scaling gives where it fits. Must run before the first window is made.
+void FitWindowsToScreen(QSize size);
+
+// Where a window of `size` in `frame` goes to lie at the centre of the screen's free area: the
+// frame's top left corner.
+QPoint CentredFramePosition(QSize size, QMargins frame, QRect freeArea);
+
+}  // namespace orvanta
