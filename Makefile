@@ -95,14 +95,15 @@ windows: build windows-deps
 	cmake --build $(WIN32_STORE_BUILD) -j$(JOBS) --target jet-export make-collection
 	@ls -l $(WIN_BUILD)/orvanta.exe $(WIN32_STORE_BUILD)/tools/*.exe
 
-# orvanta.exe under Wine in Xvfb as a user would use it; the window tests under Wine on Qt's
-# offscreen platform; the store under Wine.
+# orvanta.exe under Wine in Xvfb as a user would use it and at the display scalings users set;
+# the window tests under Wine on Qt's offscreen platform; the store under Wine.
 WINDOW_TESTS := window_lifecycle_tests window_behaviour_tests
 windows-test: windows test-windows-store
 	. scripts/wine-env && cd $(WIN_BUILD) && for t in $(WINDOW_TESTS); do \
 	  QT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \
 	  grep '^Totals' $$t.txt; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
+	scripts/windows-scaling $(WIN_BUILD)/orvanta.exe
 
 # The Windows download: a zip of orvanta.exe and the licence texts of the program and of what is
 # linked into it (Qt under the LGPL-3, its third-party parts, the MinGW-w64 and GCC runtimes).
