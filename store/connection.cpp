@@ -205,13 +205,18 @@ void Connection::PrepareSearch(std::u16string_view table, std::u16string_view co
     preparation->column = columnMade.get_future();
     preparation->pinyin = pinyinMade.get_future();
     preparation->stop = std::make_shared<std::atomic<bool>>(false);
-    // The rows the snapshot found, read through a handle of the thread's own.
-    auto work = [path = dataSource_, name = snapshot.table->name(), rows = snapshot.rows, index,
-                 stop = preparation->stop, columnMade = std::move(columnMade),
+    // The rows the snapshot found, read through a handle of the thread's own on the same file.
+    // Another file may have taken the path since the connection opened it (another run of the
+    // program writing its working copy there): then the rows would be looked for in the wrong
+    // file, and the preparation fails instead, leaving the search to read the connection's own.
+    auto work = [path = dataSource_, opened = database_->fileIdentity(), name = snapshot.table->name(),
+                 rows = snapshot.rows, index, stop = preparation->stop, columnMade = std::move(columnMade),
                  pinyinMade = std::move(pinyinMade)]() mutable {
         bool columnGiven = false, pinyinGiven = false;
         try {
             const Database database = Database::open(path);
+            if (database.fileIdentity() != opened)
+                throw StoreError("'" + path + "' is no longer the file the connection opened");
             TableSnapshot::FoldedColumn made = foldColumn(*database.table(name), rows, size_t(index), stop.get());
             // The column is handed over first, so a search need not wait for the summaries;
             // they are made from a copy of its text.

@@ -22,6 +22,8 @@ public:
     std::shared_ptr<const Table> table(std::u16string_view name) const;
     // Pages read from disk so far: see JetFile::pagesRead.
     uint64_t pagesRead() const { return file_->pagesRead(); }
+    // The file on disk this database was opened from (none for bytes in memory).
+    std::optional<FileIdentity> fileIdentity() const { return file_->identity(); }
 
 private:
     explicit Database(std::shared_ptr<const JetFile> file);

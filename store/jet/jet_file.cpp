@@ -106,4 +106,9 @@ ByteView JetFile::pageOfType(uint32_t number, uint8_t type, const char* purpose)
 
 uint64_t JetFile::pagesRead() const { return cache_ ? cache_->reads() : 0; }
 
+std::optional<FileIdentity> JetFile::identity() const {
+    if (!disk_) return std::nullopt;
+    return disk_->identity();
+}
+
 }  // namespace orvanta::store

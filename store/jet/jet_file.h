@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/jet/byte_view.h"
+#include "store/jet/read_only_file.h"
 
 namespace orvanta::store {
 
 class PageCache;
-class ReadOnlyFile;
 
 // The bytes of one Jet 4 database, checked at the door: a Jet 4 header, whole 4096-byte pages,
 // pages stored in clear. A file on disk is read a page at a time into a bounded cache, so
@@ -33,6 +34,8 @@ public:
 
     // Pages read from disk so far (0 for bytes in memory): the work reading has cost.
     uint64_t pagesRead() const;
+    // The file on disk this reads (none for bytes in memory).
+    std::optional<FileIdentity> identity() const;
 
 private:
     JetFile() = default;

@@ -44,12 +44,15 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path) {
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw StoreError("cannot open database '" + path + "': " + lastErrorText());
     LARGE_INTEGER size{};
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size) || !GetFileInformationByHandle(h, &information)) {
         CloseHandle(h);
         throw StoreError("'" + path + "' is not a regular file");
     }
     handle_ = h;
     size_ = static_cast<uint64_t>(size.QuadPart);
+    identity_ = {information.dwVolumeSerialNumber,
+                 (uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 ReadOnlyFile::~ReadOnlyFile() { CloseHandle(static_cast<HANDLE>(handle_)); }
@@ -84,6 +87,7 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path) {
         throw StoreError("'" + path + "' is not a regular file");
     }
     size_ = static_cast<uint64_t>(st.st_size);
+    identity_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }

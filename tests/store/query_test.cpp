@@ -469,6 +469,33 @@ TEST(SearchPreparation, FindsTheSameAndSparesTheFirstSearchItsReading) {
     EXPECT_GT(pagesTheFirstSearchReads(unprepared), 100u);
 }
 
+// Another run of the program may put its own working copy at the path after this connection
+// opened its file and before the preparation opens it: the search still finds this file's titles.
+TEST(SearchPreparation, ReadsTheFileTheConnectionOpenedWhenAnotherTakesItsPath) {
+    // Two files with the same rows in the same places, three titles differing in one character.
+    const auto withTitles = [](const std::u16string& mark) {
+        std::vector<Entry> entries = numberedEntries(2000);
+        for (int i : {3, 700, 1999}) {
+            const std::string number = std::to_string(i);
+            entries[size_t(i)].title = mark + u"下 title " + std::u16string(number.begin(), number.end());
+        }
+        return entries;
+    };
+    const std::string path = writeTemporaryDatabase(withTitles(u"月"), "taken.mdb");
+    const std::string theirs = writeTemporaryDatabase(withTitles(u"风"), "taker.mdb");
+
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(path));
+    connection.Snapshot(u"data");
+    std::filesystem::rename(theirs, path);
+    connection.PrepareSearch(u"data", u"标题");
+    Query query(&connection);
+    EXPECT_EQ(titlesFound(query, u"月"), (std::vector<std::u16string>{u"月下 title 3", u"月下 title 700", u"月下 title 1999"}));
+    query.Close();
+    connection.Close();
+    std::filesystem::remove(path);
+}
+
 // Closed before the preparation is done, the connection stops it and lets go of the file; when
 // the preparation cannot read the file, the search makes the column itself; a column the table
 // lacks is left for the search to name.
