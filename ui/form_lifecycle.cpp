@@ -7,16 +7,8 @@
 #include <cstdio>
 #include <exception>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-
-#include <shlobj.h>
-#endif
-
+#include "shell/data_folder.h"
 #include "shell/message_box.h"
-#if !defined(Q_OS_WIN)
-#include "shell/private_folder.h"
-#endif
 #include "shell/res.h"
 #include "ui/unit1.h"
 
@@ -33,40 +25,8 @@ void deleteWorkingCopy(const QString& path) {
 
 }  // namespace
 
-// The working copy lives in the user's own data folder, not in a shared folder where another
-// user could read, swap or redirect it: on Windows the local application data folder (private to
-// the user by its default rights) + "\\Orvanta", elsewhere the XDG data folder of the
-// application, made and checked as private.
-QString TForm1::GetSpecialFolderPath() {
-#if defined(Q_OS_WIN)
-    wchar_t path[MAX_PATH] = {};
-    PIDLIST_ABSOLUTE list = nullptr;
-    const bool found = SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_LOCAL_APPDATA, &list)) && SHGetPathFromIDListW(list, path);
-    CoTaskMemFree(list);
-    if (!found) throw orvanta::ShellError("the local application data folder cannot be found");
-    const QString folder = QString::fromWCharArray(path) + QStringLiteral("\\Orvanta");
-    QDir().mkpath(folder);
-    // A junction or symbolic link there (a reparse point) could lead the copy into a folder
-    // another user can reach: it is refused, as anything but a real folder is.
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(folder.utf16()));
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw orvanta::ShellError("the private folder " + folder.toStdString() + " cannot be made");
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        throw orvanta::ShellError("the private folder " + folder.toStdString() + " is a link (reparse point)");
-    return folder;
-#else
-    // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
-    // wherever the program was started from. So is one whose bytes Qt's file names, which are
-    // Unicode, cannot carry: the copy would land in a folder of another name. The default folder
-    // is used instead.
-    const QByteArray given = qgetenv("XDG_DATA_HOME");
-    QString dataHome = QFile::decodeName(given);
-    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome) || QFile::encodeName(dataHome) != given)
-        dataHome = QDir::homePath() + "/.local/share";
-    QDir().mkpath(dataHome);
-    return orvanta::MakePrivateFolder(dataHome, {QCoreApplication::organizationName(), QCoreApplication::applicationName()});
-#endif
-}
+// The working copy lives in the user's own data folder, never a shared one.
+QString TForm1::GetSpecialFolderPath() { return orvanta::PrivateDataFolder(); }
 
 QString TForm1::WorkingCopyPath() { return GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName; }
 

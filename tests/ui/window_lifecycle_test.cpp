@@ -14,10 +14,12 @@
 
 #include "shell/mapped_copy.h"
 #include "shell/res.h"
+#include "shell/single_instance.h"
 
 #include <QProcess>
 #include <QResource>
 #include <QTemporaryFile>
+#include <future>
 #include "orvanta_settings.h"
 #include "window_test_support.h"
 
@@ -546,6 +548,36 @@ private slots:
         orvanta::SetMessageHandler(previous);
         QCOMPARE(shown, text);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // The first start holds the user's instance lock; a later one finds it held, and its request
+    // to show the window reaches the first; once the first is gone the next start is the first.
+    // An unusable folder never keeps the program from starting.
+    void onlyTheFirstStartRunsAndALaterOneShowsIt() {
+        QTemporaryDir folder;
+        {
+            orvanta::SingleInstance first(folder.path());
+            QVERIFY(first.isFirst());
+            QSignalSpy shown(&first, &orvanta::SingleInstance::showRequested);
+            orvanta::SingleInstance later(folder.path());
+            QVERIFY(!later.isFirst());
+            // The later start waits for the request to be taken, which the first does on its own
+            // event loop: here, this thread's.
+            auto answered = std::async(std::launch::async, [&later] { return later.askRunningToShow(5000); });
+            QTRY_COMPARE(shown.count(), 1);
+            QVERIFY(answered.get());
+            QVERIFY(QDir(folder.path()).entryList(QDir::Files).contains("instance.lock"));
+        }
+        QVERIFY(!QDir(folder.path()).entryList(QDir::Files).contains("instance.lock"));
+        QVERIFY(orvanta::SingleInstance(folder.path()).isFirst());
+
+        // A request the running program does not take in time (its loop is busy: this thread
+        // waits) is not left for a later start to find.
+        orvanta::SingleInstance busy(folder.path());
+        QVERIFY(!orvanta::SingleInstance(folder.path()).askRunningToShow(200));
+        QVERIFY(!QFile::exists(folder.filePath("show-request")));
+
+        QVERIFY(orvanta::SingleInstance(folder.filePath("missing/and/more")).isFirst());
     }
 
     void resourceLookupIgnoresLetterCase() {
