@@ -55,7 +55,7 @@ test-asan: deps $(ORACLE_MODULES)
 # Windows: Debian's mingw-w64 (posix threads) for 64- and 32-bit, and 64-bit Wine to run what is
 # built. Never Wine's 32-bit part (wine32): it cannot run here and damages the 64-bit Wine.
 WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest xclip
+	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest xclip nsis
 WIN_STORE_BUILD ?= build-win64-store
 
 windows-deps:
@@ -96,19 +96,23 @@ windows: build windows-deps
 	@ls -l $(WIN_BUILD)/orvanta.exe $(WIN32_STORE_BUILD)/tools/*.exe
 
 # orvanta.exe under Wine in Xvfb as a user would use it and at the display scalings users set;
-# the window tests under Wine on Qt's offscreen platform; the store under Wine.
+# the setup program installing, replacing and removing it; the window tests under Wine on Qt's
+# offscreen platform; the store under Wine.
 WINDOW_TESTS := window_lifecycle_tests window_behaviour_tests
-windows-test: windows test-windows-store
+windows-test: windows-package test-windows-store
 	. scripts/wine-env && cd $(WIN_BUILD) && for t in $(WINDOW_TESTS); do \
 	  QT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \
 	  grep '^Totals' $$t.txt; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
 	scripts/windows-scaling $(WIN_BUILD)/orvanta.exe
+	scripts/windows-setup-test $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64-setup.exe
 
-# The Windows download: a zip of orvanta.exe and the licence texts of the program and of what is
-# linked into it (Qt under the LGPL-3, its third-party parts, the MinGW-w64 and GCC runtimes).
+# The Windows downloads: a zip of orvanta.exe and the licence texts of the program and of what is
+# linked into it (Qt under the LGPL-3, its third-party parts, the MinGW-w64 and GCC runtimes), and
+# a setup program that installs the same for the user (Debian's nsis).
 windows-package: windows
-	scripts/windows-package $(WIN_BUILD)/orvanta.exe $(QT_WINDOWS) $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64.zip
+	scripts/windows-package $(WIN_BUILD)/orvanta.exe $(QT_WINDOWS) $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64.zip \
+	  $(WIN_BUILD)/setup-settings.nsh
 
 BENCH_PACKAGES := opencc libsqlite3-dev time
 
