@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 namespace orvanta::store {
 namespace {
+
+// The lookup tables here are made once and never freed: a search preparation may still read them
+// on its own thread while the program ends, after the destructors of statics have run.
 
 struct HanReadings {
     char32_t character;
@@ -20,8 +22,8 @@ struct HanReadings {
 // The Basic Multilingual Plane looked up once per character instead of searched.
 const std::array<uint16_t, 0x10000>& basicPlane() {
     static_assert(std::size(kHanReadings) < 0xFFFF);
-    static const std::unique_ptr<std::array<uint16_t, 0x10000>> table = [] {
-        auto t = std::make_unique<std::array<uint16_t, 0x10000>>();
+    static const auto* const table = [] {
+        auto* t = new std::array<uint16_t, 0x10000>;
         t->fill(0);
         for (size_t i = 0; i < std::size(kHanReadings) && kHanReadings[i].character < 0x10000; ++i)
             (*t)[kHanReadings[i].character] = static_cast<uint16_t>(i + 1);
@@ -70,8 +72,8 @@ uint64_t lettersOfCharacter(uint32_t character) {
 }  // namespace
 
 uint64_t readingLettersOf(char32_t c) {
-    static const std::unique_ptr<std::array<uint64_t, 0x10000>> basic = [] {
-        auto t = std::make_unique<std::array<uint64_t, 0x10000>>();
+    static const auto* const basic = [] {
+        auto* t = new std::array<uint64_t, 0x10000>;
         t->fill(0);
         for (uint32_t character = 1; character < readingCharacterLimit() && readingCharacterCode(character) < 0x10000; ++character)
             (*t)[readingCharacterCode(character)] = lettersOfCharacter(character);
@@ -83,8 +85,8 @@ uint64_t readingLettersOf(char32_t c) {
 }
 
 std::span<const uint32_t> readingCharactersStartingWith(char letter) {
-    static const std::unique_ptr<std::array<std::vector<uint32_t>, 26>> byLetter = [] {
-        auto lists = std::make_unique<std::array<std::vector<uint32_t>, 26>>();
+    static const auto* const byLetter = [] {
+        auto* lists = new std::array<std::vector<uint32_t>, 26>;
         for (uint32_t character = 1; character < readingCharacterLimit(); ++character) {
             bool listed[26] = {};
             for (uint16_t number : readingsOf(character)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <memory>
 
 #include "store/jet/case_folding.h"
 #include "store/jet/text_units.h"
@@ -33,10 +32,11 @@ char32_t foldSlowly(char32_t c) {
 }
 
 // The whole Basic Multilingual Plane folded once, so that folding a title costs a lookup a
-// character.
+// character. Never freed: a search preparation may still be folding on its own thread while
+// the program ends, after the destructors of statics have run.
 const std::array<char32_t, 0x10000>& basicPlane() {
-    static const std::unique_ptr<std::array<char32_t, 0x10000>> table = [] {
-        auto t = std::make_unique<std::array<char32_t, 0x10000>>();
+    static const auto* const table = [] {
+        auto* t = new std::array<char32_t, 0x10000>;
         for (char32_t c = 0; c < 0x10000; ++c) (*t)[c] = foldSlowly(c);
         return t;
     }();

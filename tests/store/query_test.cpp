@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <functional>
 
 #include "store/jet/jet_text.h"
+#include "store/pinyin_match.h"
+#include "store/text_folding.h"
 #include "store/query.h"
 #include "store/jet/store_error.h"
 #include "test_support.h"
@@ -471,6 +476,8 @@ TEST(SearchPreparation, FindsTheSameAndSparesTheFirstSearchItsReading) {
 
 // Another run of the program may put its own working copy at the path after this connection
 // opened its file and before the preparation opens it: the search still finds this file's titles.
+// (Under Wine a file cannot be renamed over one that is open: "Permission denied".)
+#if !defined(_WIN32)
 TEST(SearchPreparation, ReadsTheFileTheConnectionOpenedWhenAnotherTakesItsPath) {
     // Two files with the same rows in the same places, three titles differing in one character.
     const auto withTitles = [](const std::u16string& mark) {
@@ -493,6 +500,30 @@ TEST(SearchPreparation, ReadsTheFileTheConnectionOpenedWhenAnotherTakesItsPath) 
     EXPECT_EQ(titlesFound(query, u"月"), (std::vector<std::u16string>{u"月下 title 3", u"月下 title 700", u"月下 title 1999"}));
     query.Close();
     connection.Close();
+    std::filesystem::remove(path);
+}
+#endif
+
+// A program that ends while a preparation is folding on its thread (its connection never closed,
+// as a library's caller may leave it): the lookup tables the thread reads outlive the end, so the
+// program ends cleanly instead of reading freed memory (which AddressSanitizer reports, and which
+// can crash it without).
+TEST(SearchPreparationDeathTest, AProgramEndingWhilePreparingEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose tables are made by the thread
+    const std::string path = writeTemporaryDatabase(numberedEntries(120000), "ending.mdb");
+    EXPECT_EXIT(
+        {
+            // The tables made first, as a search before would have, so that the end would
+            // free them; then the end comes while the thread is folding.
+            PinyinMatch::prepareTables();
+            (void)foldForMatching(u"月");
+            static Connection* const neverClosed = new Connection;
+            neverClosed->SetConnectionString(jetConnectionString(path));
+            neverClosed->PrepareSearch(u"data", u"标题");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
     std::filesystem::remove(path);
 }
 
