@@ -103,6 +103,13 @@ std::string dataSourceOf(const std::string& connectionString) {
 
 namespace {
 
+std::atomic<uint64_t> rowsAfterStop{0};
+
+// Counts a row a preparation went on with when it had already been told to stop.
+void countIfStopped(const std::atomic<bool>* stop) {
+    if (stop && stop->load(std::memory_order_relaxed)) rowsAfterStop.fetch_add(1, std::memory_order_relaxed);
+}
+
 // One column of the given rows folded for matching; stops early, leaving it short, when asked to.
 TableSnapshot::FoldedColumn foldColumn(const Table& table, const std::vector<RowLocation>& rows, size_t column,
                                        const std::atomic<bool>* stop = nullptr) {
@@ -114,6 +121,7 @@ TableSnapshot::FoldedColumn foldColumn(const Table& table, const std::vector<Row
         f.starts.push_back(static_cast<uint32_t>(f.text.size()));
         foldForMatchingInto(table.text(row, column), scratch);
         f.text += scratch;
+        countIfStopped(stop);
     }
     f.starts.push_back(static_cast<uint32_t>(f.text.size()));
     f.text.shrink_to_fit();
@@ -127,6 +135,7 @@ std::vector<PinyinSummary> summariesOf(std::u16string_view all, const std::vecto
     for (size_t r = 0; r + 1 < starts.size(); ++r) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         summaries.push_back(PinyinMatch::summaryOf(all.substr(starts[r], starts[r + 1] - starts[r])));
+        countIfStopped(stop);
     }
     return summaries;
 }
@@ -176,6 +185,8 @@ Connection::~Connection() {
     Close();
     for (Query* q : queries_) q->connection_ = nullptr;
 }
+
+uint64_t Connection::RowsPreparedAfterStop() { return rowsAfterStop.load(std::memory_order_relaxed); }
 
 void Connection::SetConnectionString(std::string text) {
     if (Connected()) throw StoreError("the connection string cannot change while the connection is open");

@@ -82,6 +82,9 @@ public:
     // reads its own handle on the file, so nothing is shared while it runs; closing the
     // connection stops it. Opens the connection if needed.
     void PrepareSearch(std::u16string_view table, std::u16string_view column);
+    // Rows that preparations, in this process so far, folded or summed up after they were told
+    // to stop: each stops within the row it is on, so a close does not wait for the rest.
+    static uint64_t RowsPreparedAfterStop();
 
 private:
     friend class Query;

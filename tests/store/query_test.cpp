@@ -539,11 +539,14 @@ TEST(SearchPreparation, StopsAtCloseAndLeavesFailuresToTheSearch) {
     const auto threadsBefore = threads();
 #endif
     for (int i = 0; i < 3; ++i) {
+        const uint64_t goneOnBefore = Connection::RowsPreparedAfterStop();
         Connection connection;
         connection.SetConnectionString(jetConnectionString(path));
         connection.PrepareSearch(u"data", u"标题");
         connection.Close();
         EXPECT_FALSE(connection.Connected());
+        // At most the row the fold, and the row the summaries, were on when told.
+        EXPECT_LE(Connection::RowsPreparedAfterStop() - goneOnBefore, 2u) << "the preparation went on after the close";
 #if defined(__linux__)
         EXPECT_EQ(threads(), threadsBefore) << "a thread is left running after the close";
 #endif
