@@ -10,10 +10,32 @@
 namespace orvanta::store {
 namespace {
 
-constexpr char32_t kDiaeresisForms[] = {0x00FC, 0x01D6, 0x01D8, 0x01DA, 0x01DC};  // ü ǖ ǘ ǚ ǜ
-
 bool isLetter(char32_t c) { return c >= U'a' && c <= U'z'; }
-bool isSyllableMark(char32_t c) { return c == U' ' || c == U'\'' || c == U'\u2019'; }
+// Chinese punctuation types the apostrophe key as ‘ and ’ in turn.
+bool isSyllableMark(char32_t c) { return c == U' ' || c == U'\'' || c == U'\u2018' || c == U'\u2019'; }
+
+// A letter as pinyin with tone marks writes it (pasted "jìng yè sī", "Lǐ Bái", folded to lower
+// case before): the plain letter, 'v' for ü in any tone; 0 for anything else.
+char32_t plainLetterOf(char32_t c) {
+    struct Toned {
+        char32_t plain;
+        char32_t forms[5];
+    };
+    static constexpr Toned kToned[] = {
+        {U'a', {0x0101, 0x00E1, 0x01CE, 0x00E0}}, {U'e', {0x0113, 0x00E9, 0x011B, 0x00E8, 0x00EA}},
+        {U'i', {0x012B, 0x00ED, 0x01D0, 0x00EC}}, {U'o', {0x014D, 0x00F3, 0x01D2, 0x00F2}},
+        {U'u', {0x016B, 0x00FA, 0x01D4, 0x00F9}}, {U'v', {0x00FC, 0x01D6, 0x01D8, 0x01DA, 0x01DC}},
+        {U'n', {0x0144, 0x0148, 0x01F9}},         {U'm', {0x1E3F}},
+    };
+    for (const Toned& t : kToned)
+        if (std::find(std::begin(t.forms), std::end(t.forms), c) != std::end(t.forms)) return t.plain;
+    return 0;
+}
+
+// Tone marks typed as marks of their own after the letter (decomposed text): the grave, acute,
+// macron and caron pass over; the diaeresis makes the u before it ü.
+bool isToneMark(char32_t c) { return c == 0x0300 || c == 0x0301 || c == 0x0304 || c == 0x030C; }
+constexpr char32_t kCombiningDiaeresis = 0x0308;
 
 bool isHan(char32_t c) {
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -87,7 +109,13 @@ void PinyinMatch::parse(std::u16string_view keyword) {
             boundary = !tokens_.empty();  // marks at either end are passed over
             continue;
         }
-        if (std::find(std::begin(kDiaeresisForms), std::end(kDiaeresisForms), c) != std::end(kDiaeresisForms)) c = U'v';
+        const bool afterLetter = !tokens_.empty() && isLetter(tokens_.back()) && !boundary;
+        if (afterLetter && isToneMark(c)) continue;
+        if (afterLetter && c == kCombiningDiaeresis && tokens_.back() == U'u') {
+            tokens_.back() = U'v';
+            continue;
+        }
+        if (const char32_t plain = plainLetterOf(c)) c = plain;
         if (isLetter(c)) {
             anyLetter = true;
         } else if (isHan(c)) {

@@ -30,8 +30,9 @@ struct PinyinSummary {
 // title matches where a run of its Han characters spells the keyword, each character but the
 // last with one of its readings typed whole or by its initial (the first letter, or zh, ch, sh),
 // the last one whole or begun ("jys", "jingyesi", "jingys" and "zhg" find 静夜思 and 真观). Every
-// reading a character has today counts (长 is chang and zhang). "u", "v" and "ü" stand for ü. An
-// apostrophe or blanks between letters mark where a syllable ends ("xi'an" is 西安, never 先); a
+// reading a character has today counts (长 is chang and zhang). "u", "v" and "ü" stand for ü; a
+// vowel with a tone mark for the vowel ("jìng yè sī"). An apostrophe (' ‘ ’) or blanks between
+// letters mark where a syllable ends ("xi'an" is 西安, never 先); a
 // Han character in the keyword stands for itself ("静ys"). Titles and keyword are given folded
 // (foldForMatching), as the title column is cached.
 class PinyinMatch {

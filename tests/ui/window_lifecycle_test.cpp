@@ -77,6 +77,8 @@ private slots:
         QTest::newRow("＿") << "＿" << QStringList();
         for (const char* pinyin : {"hhl", "huanghelou", "huanghel"}) QTest::newRow(pinyin) << pinyin << QStringList{"黄鹤楼"};
         QTest::newRow("chang'an") << "chang'an" << QStringList{"长安遇冯著"};
+        QTest::newRow("chang‘an") << "chang‘an" << QStringList{"长安遇冯著"};
+        QTest::newRow("jìng yè sī") << "jìng yè sī" << QStringList{"静夜思"};
         QTest::newRow("月xdz") << "月xdz" << QStringList{"月下独酌"};
     }
     void shippedCollectionSearchFindsWhatWasTyped() {
