@@ -78,7 +78,7 @@ private slots:
         for (const char* pinyin : {"hhl", "huanghelou", "huanghel"}) QTest::newRow(pinyin) << pinyin << QStringList{"黄鹤楼"};
         QTest::newRow("chang'an") << "chang'an" << QStringList{"长安遇冯著"};
         QTest::newRow("chang‘an") << "chang‘an" << QStringList{"长安遇冯著"};
-        QTest::newRow("jìng yè sī") << "jìng yè sī" << QStringList{"静夜思"};
+        QTest::newRow("Huáng hè lóu") << "Huáng hè lóu" << QStringList{"黄鹤楼"};
         QTest::newRow("月xdz") << "月xdz" << QStringList{"月下独酌"};
     }
     void shippedCollectionSearchFindsWhatWasTyped() {
