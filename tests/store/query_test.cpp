@@ -321,10 +321,17 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
 }
 
 // The column is searched whole: what runs from the end of one title into the next is in
-// neither, and a title holding the keyword more than once is listed once.
+// neither, and a title holding the keyword more than once is listed once. A start that fails
+// (山 then 山, not 行), or a title before ending as the keyword begins (青), hides nothing after
+// it; a lone surrogate in a title is a character of its own.
 TEST(TitleSearchFolding, AKeywordIsFoundWithinOneTitle) {
+    const char16_t lone = 0xD800;
+    const std::u16string loneInside = u"月" + std::u16string(1, lone) + u"下";
+    const std::u16string loneAtEnd = u"孤" + std::u16string(1, lone);
     const std::vector<Entry> entries = {
-        {1, u"甲乙", u"b"}, {2, u"丙丁", u"b"}, {3, u"乙丙乙丙", u"b"}, {4, u"", u"b"}, {5, u"丁", u"b"},
+        {1, u"甲乙", u"b"},       {2, u"丙丁", u"b"},     {3, u"乙丙乙丙", u"b"}, {4, u"", u"b"},
+        {5, u"丁", u"b"},         {6, u"春草青", u"b"},   {7, u"青青河畔草", u"b"}, {8, u"鲁山山行", u"b"},
+        {9, loneInside, u"b"},    {10, loneAtEnd, u"b"},  {11, u"下", u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "within.mdb")));
@@ -335,6 +342,11 @@ TEST(TitleSearchFolding, AKeywordIsFoundWithinOneTitle) {
         {"overlapping itself", u"丙乙丙", {u"乙丙乙丙"}},
         {"across an empty title", u"丙丁", {u"丙丁"}},
         {"the whole title", u"丁", {u"丙丁", u"丁"}},
+        {"after a title ending as the keyword begins", u"青青", {u"青青河畔草"}},
+        {"after a false start", u"山行", {u"鲁山山行"}},
+        {"after a lone high surrogate", u"下", {loneInside, u"下"}},
+        {"before a lone high surrogate that ends its title", u"孤", {loneAtEnd}},
+        {"a title's end after a lone surrogate is the end", u"孤下", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
@@ -366,7 +378,7 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {13, u"鹿柴", u"b"},    {14, u"金陵白下亭", u"b"}, {15, u"西安", u"b"},      {16, u"仙人", u"b"},
         {17, u"长安", u"b"},    {18, u"旅夜书怀", u"b"},  {19, u"真观", u"b"},      {20, u"长恨歌", u"b"},
         {21, u"赵孟𫖯", u"b"},  {22, u"略论", u"b"},      {23, sixtyFourTian, u"b"}, {24, u"诗经", u"b"},
-        {25, u"字𠀋诗", u"b"},
+        {25, u"字𠀋诗", u"b"},  {26, u"𠀀字", u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "pinyin.mdb")));
@@ -395,6 +407,10 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"a character outside the BMP", u"zs", {u"𠀋字诗"}},
         {"a character outside the BMP without reading breaks the run", u"z诗", {u"𠀋字诗"}},
         {"a character outside the BMP spells its reading", u"zmf", {u"赵孟𫖯"}},
+        {"a match begins on a character outside the BMP", u"fu", {u"赵孟𫖯"}},
+        {"a match goes on past a character outside the BMP", u"hz", {u"𠀀字"}},
+        {"such a character in the keyword with letters", u"zm𫖯", {u"赵孟𫖯"}},
+        {"its traditional form in the keyword with letters", u"zm頫", {u"赵孟𫖯"}},
         {"initials of two letters", u"zhg", {u"长干行", u"真观", u"长恨歌"}},
         {"initials across three characters", u"chg", {u"长干行", u"长恨歌"}},
         {"sh is an initial too", u"shj", {u"诗经"}},
