@@ -80,6 +80,11 @@ private slots:
         QTest::newRow("chang‘an") << "chang‘an" << QStringList{"长安遇冯著"};
         QTest::newRow("Huáng hè lóu") << "Huáng hè lóu" << QStringList{"黄鹤楼"};
         QTest::newRow("月xdz") << "月xdz" << QStringList{"月下独酌"};
+        // A reading of six letters before the next character; readings only one of today's
+        // dictionaries gives (将 qiang).
+        QTest::newRow("zhuangzuo") << "zhuangzuo" << QStringList{"积雨辋川庄作"};
+        QTest::newRow("qiangjinjiu") << "qiangjinjiu" << QStringList{"将进酒"};
+        QTest::newRow("qjj") << "qjj" << QStringList{"将进酒", "病起荆江亭即事"};
     }
     void shippedCollectionSearchFindsWhatWasTyped() {
         QFETCH(QString, keyword);
