@@ -104,6 +104,8 @@ std::string dataSourceOf(const std::string& connectionString) {
 namespace {
 
 std::atomic<uint64_t> rowsAfterStop{0};
+std::atomic<uint64_t> columnsFoldedBySearches{0};
+std::atomic<uint64_t> columnsSummedUpBySearches{0};
 
 // Counts a row a preparation went on with when it had already been told to stop.
 void countIfStopped(const std::atomic<bool>* stop) {
@@ -156,6 +158,7 @@ void TableSnapshot::FoldedColumn::summarisePinyin() const {
         }
     }
     pinyin = summariesOf(text, starts);
+    columnsSummedUpBySearches.fetch_add(1, std::memory_order_relaxed);
 }
 
 TableSnapshot::Preparation::~Preparation() {
@@ -178,6 +181,7 @@ const TableSnapshot::FoldedColumn& TableSnapshot::foldedColumn(size_t column) co
         } catch (const std::exception&) {
         }
     }
+    columnsFoldedBySearches.fetch_add(1, std::memory_order_relaxed);
     return folded.emplace(column, foldColumn(*table, rows, column)).first->second;
 }
 
@@ -187,6 +191,8 @@ Connection::~Connection() {
 }
 
 uint64_t Connection::RowsPreparedAfterStop() { return rowsAfterStop.load(std::memory_order_relaxed); }
+uint64_t Connection::ColumnsFoldedBySearches() { return columnsFoldedBySearches.load(std::memory_order_relaxed); }
+uint64_t Connection::ColumnsSummedUpBySearches() { return columnsSummedUpBySearches.load(std::memory_order_relaxed); }
 
 void Connection::SetConnectionString(std::string text) {
     if (Connected()) throw StoreError("the connection string cannot change while the connection is open");

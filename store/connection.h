@@ -85,6 +85,11 @@ public:
     // Rows that preparations, in this process so far, folded or summed up after they were told
     // to stop: each stops within the row it is on, so a close does not wait for the rest.
     static uint64_t RowsPreparedAfterStop();
+    // Columns that searches, in this process so far, had to fold for matching, or to sum up in
+    // pinyin, on their own thread because no preparation had made them: the cost a preparation
+    // is there to spare the first search.
+    static uint64_t ColumnsFoldedBySearches();
+    static uint64_t ColumnsSummedUpBySearches();
 
 private:
     friend class Query;

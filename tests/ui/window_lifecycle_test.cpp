@@ -106,6 +106,33 @@ private slots:
         QCOMPARE(listed, titles);
     }
 
+    // What the start prepares on its own thread is what the first searches use: neither the
+    // first search of characters nor the first of letters folds or sums up the titles itself.
+    void firstSearchesUseWhatTheStartPrepared() {
+        using orvanta::store::Connection;
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        const uint64_t foldedBefore = Connection::ColumnsFoldedBySearches();
+        const uint64_t summedBefore = Connection::ColumnsSummedUpBySearches();
+        for (const QString& keyword : {QStringLiteral("月"), QStringLiteral("hhl")}) {
+            child<QLineEdit>(&form, "searchkeyword")->setText(keyword);
+            QTest::mouseClick(child<QPushButton>(&form, "Button_Search"), Qt::LeftButton);
+            QVERIFY2(statusText(&form).startsWith("关于" + keyword), qPrintable(statusText(&form)));
+        }
+        QCOMPARE(Connection::ColumnsFoldedBySearches(), foldedBefore);
+        QCOMPARE(Connection::ColumnsSummedUpBySearches(), summedBefore);
+        // The mechanism these counts rest on: a search on a connection nobody prepared.
+        Connection unprepared;
+        unprepared.SetConnectionString(orvanta::store::jetConnectionString(folder.workingCopy().toStdString()));
+        orvanta::store::Query query(&unprepared);
+        query.AddSql(u"Select * from data where 标题 like :keyword");
+        query.SetParameter(u"%hhl%");
+        query.Open();
+        QCOMPARE(Connection::ColumnsFoldedBySearches(), foldedBefore + 1);
+        QCOMPARE(Connection::ColumnsSummedUpBySearches(), summedBefore + 1);
+    }
+
     void workingCopyIsTheResourceWhileOpenAndGoneAfterEachClose_data() {
         QTest::addColumn<int>("way");
         QTest::newRow("exit button") << 0;
