@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QSize>
 
-class QScreen;
-
 namespace orvanta {
 
 // What the window system's frame (title bar and borders) may take around a window, in the

@@ -24,7 +24,7 @@ QString userFolderIfUsable() {
 SingleInstance::SingleInstance() : SingleInstance(userFolderIfUsable()) {}
 
 SingleInstance::SingleInstance(const QString& folder)
-    : folder_(folder), requestPath_(QDir(folder).filePath(QStringLiteral("show-request"))) {
+    : requestPath_(QDir(folder).filePath(QStringLiteral("show-request"))) {
     if (folder.isEmpty()) return;
     lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("instance.lock")));
     // Held as long as the program runs: never stale by age, only when its process is gone.

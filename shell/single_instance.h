@@ -41,7 +41,6 @@ signals:
 private:
     void takeRequests();
 
-    QString folder_;
     QString requestPath_;
     std::unique_ptr<QLockFile> lock_;
     QFileSystemWatcher watcher_;
