@@ -27,6 +27,7 @@ char32_t plainLetterOf(char32_t c) {
         {U'u', {0x016B, 0x00FA, 0x01D4, 0x00F9}}, {U'v', {0x00FC, 0x01D6, 0x01D8, 0x01DA, 0x01DC}},
         {U'n', {0x0144, 0x0148, 0x01F9}},         {U'm', {0x1E3F}},
     };
+    if (c < 0x80) return 0;  // the lists below end in zeros
     for (const Toned& t : kToned)
         if (std::find(std::begin(t.forms), std::end(t.forms), c) != std::end(t.forms)) return t.plain;
     return 0;

@@ -438,6 +438,7 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"part of a reading is no initial", u"libai", {}},
         {"an initial of two letters only where both are typed", u"cag", {}},
         {"a digit: no pinyin", u"jys1", {}},
+        {"a NUL is no letter", std::u16string(1, u'\0'), {}},
         {"a wildcard: no pinyin", u"j%s", {u"jys笔记"}},
         {"one letter past the longest", std::u16string(64, u't'), {}},
         {"more than a title spells", u"jingyesix", {}},
