@@ -447,6 +447,37 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
 
+// Every letter with a tone mark that pinyin is printed with, typed in place of its plain letter,
+// and every mark typed as a character of its own after the letter, spells the title.
+TEST(TitleSearchPinyin, ReadsEveryTonedLetterAsItsPlainLetter) {
+    const std::vector<Entry> entries = {
+        {1, u"好", u"b"}, {2, u"鹤", u"b"}, {3, u"思", u"b"}, {4, u"楼", u"b"},
+        {5, u"绿", u"b"}, {6, u"你", u"b"}, {7, u"明", u"b"},
+    };
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "tones.mdb")));
+    Query query(&connection);
+    const SearchCase cases[] = {
+        {"ā", u"hāo", {u"好"}},  {"á", u"háo", {u"好"}},  {"ǎ", u"hǎo", {u"好"}},  {"à", u"hào", {u"好"}},
+        {"ē", u"hē", {u"鹤"}},   {"é", u"hé", {u"鹤"}},   {"ě", u"hě", {u"鹤"}},   {"è", u"hè", {u"鹤"}},
+        {"ê", u"hê", {u"鹤"}},   {"ī", u"sī", {u"思"}},   {"í", u"sí", {u"思"}},   {"ǐ", u"sǐ", {u"思"}},
+        {"ì", u"sì", {u"思"}},   {"ō", u"lōu", {u"楼"}},  {"ó", u"lóu", {u"楼"}},  {"ǒ", u"lǒu", {u"楼"}},
+        {"ò", u"lòu", {u"楼"}},  {"ū", u"loū", {u"楼"}},  {"ú", u"loú", {u"楼"}},  {"ǔ", u"loǔ", {u"楼"}},
+        {"ù", u"loù", {u"楼"}},  {"ǖ", u"lǖ", {u"绿"}},   {"ǘ", u"lǘ", {u"绿"}},   {"ǚ", u"lǚ", {u"绿"}},
+        {"ǜ", u"lǜ", {u"绿"}},   {"ń", u"ńi", {u"你"}},   {"ň", u"ňi", {u"你"}},   {"ǹ", u"ǹi", {u"你"}},
+        {"ḿ", u"ḿing", {u"明"}},
+        {"combining grave", u"ha\u0300o", {u"好"}},
+        {"combining acute", u"ha\u0301o", {u"好"}},
+        {"combining macron", u"ha\u0304o", {u"好"}},
+        {"combining caron", u"ha\u030Co", {u"好"}},
+        {"combining diaeresis", u"lu\u0308", {u"绿"}},
+        {"combining diaeresis and caron", u"lu\u0308\u030C", {u"绿"}},
+        {"capital with its mark", u"HǍO", {u"好"}},
+        {"capital and a mark of its own", u"HA\u030CO", {u"好"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
+}
+
 namespace {
 
 std::vector<std::u16string> searchAll(Connection& connection, const std::vector<std::u16string>& keywords) {
