@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes store/pinyin_readings.inc: every Han character's Mandarin readings without tones, from
-the Unihan database as Debian's unicode-data ships it (/usr/share/unicode/Unihan_Readings.txt.bz2).
+the Unihan database's reading fields as kept in tools/data/unihan-readings.txt.xz.
 
 A character's readings are those of today's dictionaries: kMandarin, kXHC1983 and kTGHZ2013,
 every one of them, so a polyphone is found by each (长 chang and zhang, 行 xing and hang).
@@ -8,18 +8,45 @@ kHanyuPinyin, which also lists readings that only classical sources know (不 fu
 diaeresis), counts only for a character none of those three covers. Tone marks are dropped and ü
 is written v; the readings are lower-case ASCII letters.
 
+The kept file holds those four fields of Unihan_Readings.txt as one version of Debian's
+unicode-data ships it, and names that version, so the table is the same on every release. The
+table changes only when the kept file is made anew from the unicode-data installed here:
+
   tools/gen-pinyin-readings.py [TARGET]
+  tools/gen-pinyin-readings.py --keep-installed-unihan
 """
 import bz2
 import collections
+import lzma
+import os
 import re
 import subprocess
 import sys
 import unicodedata
 
-SOURCE = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+INSTALLED = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+KEPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "unihan-readings.txt.xz")
+VERSION_LINE = "# Debian's unicode-data "
 MODERN_FIELDS = ("kMandarin", "kXHC1983", "kTGHZ2013")
 FALLBACK_FIELD = "kHanyuPinyin"
+
+
+def keep_installed_unihan():
+    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "unicode-data"], capture_output=True, text=True,
+                             check=True).stdout.strip()
+    with bz2.open(INSTALLED, "rt", encoding="utf-8") as f, \
+            lzma.open(KEPT, "wt", encoding="utf-8", preset=9 | lzma.PRESET_EXTREME) as out:
+        out.write(f"{VERSION_LINE}{version}: the fields {', '.join(MODERN_FIELDS + (FALLBACK_FIELD,))} of\n")
+        out.write("# Unihan_Readings.txt, under the Unicode License (tools/gen-pinyin-readings.py).\n")
+        for line in f:
+            if not line.startswith("#") and line.strip() and line.split("\t")[1] in MODERN_FIELDS + (FALLBACK_FIELD,):
+                out.write(line)
+    print(f"kept the readings of unicode-data {version} in {KEPT}")
+
+
+if sys.argv[1:] == ["--keep-installed-unihan"]:
+    keep_installed_unihan()
+    sys.exit()
 
 
 def toneless(reading):
@@ -38,12 +65,13 @@ def readings_of(field, value):
 
 
 target = sys.argv[1] if len(sys.argv) > 1 else "store/pinyin_readings.inc"
-version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "unicode-data"], capture_output=True, text=True,
-                         check=True).stdout.strip()
+version = None
 modern = collections.defaultdict(list)
 fallback = collections.defaultdict(list)
-with bz2.open(SOURCE, "rt", encoding="utf-8") as f:
+with lzma.open(KEPT, "rt", encoding="utf-8") as f:
     for line in f:
+        if line.startswith(VERSION_LINE):
+            version = line[len(VERSION_LINE):].partition(":")[0]
         if line.startswith("#") or not line.strip():
             continue
         code, field, value = line.rstrip("\n").split("\t")
@@ -53,6 +81,8 @@ with bz2.open(SOURCE, "rt", encoding="utf-8") as f:
                 letters = toneless(reading)
                 if letters not in found[int(code[2:], 16)]:
                     found[int(code[2:], 16)].append(letters)
+if not version:
+    raise SystemExit(f"{KEPT} does not name its unicode-data version")
 readings = dict(fallback)
 readings.update(modern)
 
