@@ -1,0 +1,50 @@
+# Every header compiles on its own: a source file that includes nothing but that header (twice,
+# so its include guard is tried too) is compiled for each. A header that leans on what another
+# header or one standard library happens to bring in (GCC 12's <string> brought <cstdint>, GCC 13's
+# does not) fails the build here, on the compiler at hand, instead of on a user's newer one.
+#
+#   orvanta_check_headers(TARGET)   the headers among TARGET's sources, with what TARGET compiles
+#                                   with (include folders, Qt, definitions)
+if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND NOT CMAKE_CROSSCOMPILING AND NOT ORVANTA_SANITIZE
+   AND NOT ORVANTA_FUZZ)
+  set(ORVANTA_CHECK_HEADERS ON)
+endif()
+
+function(orvanta_check_headers target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(check_sources)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.h$" OR IS_ABSOLUTE "${source}")
+      continue()
+    endif()
+    file(RELATIVE_PATH header "${PROJECT_SOURCE_DIR}" "${source_dir}/${source}")
+    string(MAKE_C_IDENTIFIER "${header}" name)
+    set(check "${CMAKE_BINARY_DIR}/header_check/${name}.cpp")
+    file(CONFIGURE OUTPUT "${check}" CONTENT "#include \"${header}\"\n#include \"${header}\"\n")
+    list(APPEND check_sources "${check}")
+  endforeach()
+  if(NOT check_sources)
+    return()
+  endif()
+  add_library(${target}_header_check OBJECT ${check_sources})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    get_target_property(includes ${target} INCLUDE_DIRECTORIES)
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    target_link_libraries(${target}_header_check PRIVATE ${libraries})
+    if(includes)
+      target_include_directories(${target}_header_check PRIVATE ${includes})
+    endif()
+    if(definitions)
+      target_compile_definitions(${target}_header_check PRIVATE ${definitions})
+    endif()
+  else()
+    target_link_libraries(${target}_header_check PRIVATE ${target})
+  endif()
+  target_include_directories(${target}_header_check PRIVATE "${PROJECT_SOURCE_DIR}")
+  set_target_properties(${target}_header_check PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  # Headers that the target's build generates (the window's ui_unit1.h) exist before these compile.
+  add_dependencies(${target}_header_check ${target})
+endfunction()
