@@ -16,7 +16,7 @@ ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
 # Each ctest run keeps its results, so the tests that did not run can be listed at the end.
 CTEST_RESULTS := --output-junit ctest-results.xml
 
-.PHONY: all deps build run test test-asan test-windows-store windows-deps windows windows-test windows-package package package-test bench fuzz screenshot clean
+.PHONY: all deps build run test test-native test-debian13 test-debian13-full test-asan test-windows-store windows-deps windows windows-test windows-package package package-test bench fuzz screenshot clean
 
 all: build
 
@@ -45,6 +45,23 @@ run: build
 test: build $(ORACLE_MODULES) test-asan test-windows-store package-test
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_RESULTS)
 	@scripts/tests-not-run $(ASAN_BUILD) $(WIN_STORE_BUILD) $(BUILD)
+
+# The build and its tests, without the sanitizer, Wine and package runs.
+test-native: build $(ORACLE_MODULES)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_RESULTS)
+	@scripts/tests-not-run $(BUILD)
+
+# The other Debian release people use: the same checkout in a Debian 13 system of its own
+# (scripts/debian13: made once with debootstrap, kept in ~/.cache/orvanta/debian13), where
+# `make deps` installs what it needs. test-debian13 builds and runs the tests there, as CI does;
+# test-debian13-full runs all of `make test` there.
+test-debian13:
+	$(call install_missing,debootstrap)
+	scripts/debian13 make test-native JOBS=$(JOBS)
+
+test-debian13-full:
+	$(call install_missing,debootstrap)
+	scripts/debian13 make test JOBS=$(JOBS)
 
 # The store, its tools and the saved fuzz inputs under AddressSanitizer and UBSan.
 test-asan: deps $(ORACLE_MODULES)
