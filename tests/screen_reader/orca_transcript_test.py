@@ -1,9 +1,11 @@
-"""What a screen reader says: Orca itself, without a speech server, writing each utterance to a
-transcript, while a user clicks rows, steps down, searches and asks for the status bar.
+"""What a screen reader says: Orca itself, without a speech server, while a user clicks rows,
+steps down, searches and asks for the status bar. What Orca says is read from its debug output,
+which Orca 43 and Orca 48 both write ("SPEECH OUTPUT: '...'" for each utterance).
 
 Run by in-session beside the program. Prints the transcript of every step and exits 1 if any
 step did not say what the user reached."""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -13,17 +15,20 @@ import time
 
 from orvanta_window import ENTRY_COUNT, MOON_COUNT, TITLES, Window, click, fail, key, type_text
 
+# No speech server (with one, Orca would wait for a sound server there is not): Orca finds no
+# factory of that name, goes on without speech and still writes each utterance to its debug
+# output, here line by line so it can be read meanwhile.
 CUSTOMIZATIONS = """
-import logging
+import orca.debug
 import orca.settings
 orca.settings.speechServerFactory = "none"
 orca.settings.speechFactoryModules = []
 orca.settings.enableBraille = False
 orca.settings.enableSound = False
-_transcript = logging.FileHandler({path!r}, encoding="utf-8")
-_transcript.setFormatter(logging.Formatter("%(message)s"))
-logging.getLogger("speech").addHandler(_transcript)
+orca.debug.debugFile = open({path!r}, "w", encoding="utf-8", buffering=1)
+orca.debug.debugLevel = orca.debug.LEVEL_INFO
 """
+UTTERANCE = re.compile(r"SPEECH OUTPUT: .*")
 
 
 class Transcript:
@@ -32,9 +37,11 @@ class Transcript:
         self.read = 0
 
     def lines(self):
+        """What Orca has said so far, an utterance a line; the rest of the debug output is left out."""
         try:
-            with open(self.path, encoding="utf-8") as f:
-                return [line.rstrip("\n") for line in f]
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                found = (UTTERANCE.search(line) for line in f)
+                return [m.group(0) for m in found if m]
         except FileNotFoundError:
             return []
 
@@ -59,9 +66,11 @@ class Transcript:
 
 
 def find_in_order(said, expected):
-    """The first expected text that is not said after the ones before it, or None."""
+    """The first expected text that is not said after the ones before it, or None. An expected
+    tuple is one thing said in any of its words (Orca's versions name some roles differently)."""
     for text in expected:
-        at = next((i for i, line in enumerate(said) if text in line), None)
+        words = text if isinstance(text, tuple) else (text,)
+        at = next((i for i, line in enumerate(said) if any(word in line for word in words)), None)
         if at is None:
             return text
         said = said[at + 1:]
@@ -69,7 +78,7 @@ def find_in_order(said, expected):
 
 
 def start_orca(prefs):
-    transcript = os.path.join(prefs, "speech.log")
+    transcript = os.path.join(prefs, "debug.log")
     with open(os.path.join(prefs, "orca-customizations.py"), "w", encoding="utf-8") as f:
         f.write(CUSTOMIZATIONS.format(path=transcript))
     orca = subprocess.Popen(["orca", "-u", prefs], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -129,7 +138,8 @@ try:
     found = f"关于月的信息,共搜索到{MOON_COUNT}条"
     step("search 月", [found], search)
     # Orca's command: its modifier and the keypad's Enter, twice (once says the title).
-    step("read the status bar", ["statusbar", found], lambda: key("KP_Insert+KP_Enter", "KP_Insert+KP_Enter"))
+    # The role's name: "statusbar" in Orca 43, "status bar" in Orca 48.
+    step("read the status bar", [("statusbar", "status bar"), found], lambda: key("KP_Insert+KP_Enter", "KP_Insert+KP_Enter"))
     step("refresh", [f"共{ENTRY_COUNT}条信息"], lambda: click(window.places["刷新"]))
 finally:
     stop_orca(orca)
