@@ -1,5 +1,6 @@
 // Start-up, the working copy, failed starts, the default exception handler and the layout.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -641,8 +642,9 @@ private slots:
         QCOMPARE(heapOut.size(), 0);
 #if defined(Q_OS_LINUX)
         // The collection compiled into this program lies in its executable file: the kernel
-        // copies it from there.
-        QTemporaryFile mappedOut;
+        // copies it from there. The copy goes beside the executable: the kernel copies within one
+        // file system, and /tmp is one of its own on many systems (a tmpfs on Debian 13).
+        QTemporaryFile mappedOut(QCoreApplication::applicationDirPath() + "/mapped-copy-XXXXXX");
         QVERIFY(mappedOut.open());
         QResource resource(":/MDB/_");
         QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
