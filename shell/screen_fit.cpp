@@ -7,16 +7,17 @@
 
 namespace orvanta {
 
-double FitFactor(QSize size, QMargins frame, QRect freeArea) {
+double FitFactor(QSize size, QMargins frame, QRect freeArea, double scale) {
     const QSize whole = size.grownBy(frame);
-    if (freeArea.isEmpty() || whole.isEmpty()) return 1;
-    return std::min({1.0, double(freeArea.width()) / whole.width(), double(freeArea.height()) / whole.height()});
+    if (freeArea.isEmpty() || whole.isEmpty() || scale <= 0) return 1;
+    const double fit = std::min(double(freeArea.width()) / whole.width(), double(freeArea.height()) / whole.height());
+    return std::min(1.0, std::max(fit, 1 / scale));
 }
 
 void FitWindowsToScreen(QSize size) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const double fit = FitFactor(size, kFrameAllowance, screen->availableGeometry());
+    const double fit = FitFactor(size, kFrameAllowance, screen->availableGeometry(), screen->devicePixelRatio());
     if (fit >= 1) return;
     // Qt scales every window by one factor on top of the screen's own: the one QT_SCALE_FACTOR
     // sets at start, and which it lets a program change while no window exists yet. Scaling it
@@ -30,7 +31,7 @@ void FitWindowsToScreen(QSize size) {
 QPoint CentredFramePosition(QSize size, QMargins frame, QRect freeArea) {
     QRect whole(QPoint(0, 0), size.grownBy(frame));
     whole.moveCenter(freeArea.center());
-    return whole.topLeft();
+    return QPoint(std::max(whole.left(), freeArea.left()), std::max(whole.top(), freeArea.top()));
 }
 
 }  // namespace orvanta

@@ -12,9 +12,11 @@ namespace orvanta {
 inline constexpr QMargins kFrameAllowance{8, 32, 8, 8};
 
 // The factor, at most 1, by which a window of `size` in `frame` must be scaled as a whole to lie
-// inside the screen's `freeArea` (all in the screen's units); 1 where it fits, or where nothing is
-// known of the screen.
-double FitFactor(QSize size, QMargins frame, QRect freeArea);
+// inside the screen's `freeArea` (all in the screen's units), where the screen shows a unit as
+// `scale` pixels; 1 where it fits, or where nothing is known of the screen. The factor never takes
+// the window below one pixel a unit: smaller, its text could not be read (and Qt's widgets are not
+// drawn whole there), so a screen too small for the window at that size shows what it can of it.
+double FitFactor(QSize size, QMargins frame, QRect freeArea, double scale);
 
 // Scales every window of the program down by the factor that makes a window of `size` and its
 // frame fit the primary screen's free area (outside task bars and panels), keeping the factor the
@@ -22,7 +24,8 @@ double FitFactor(QSize size, QMargins frame, QRect freeArea);
 void FitWindowsToScreen(QSize size);
 
 // Where a window of `size` in `frame` goes to lie at the centre of the screen's free area: the
-// frame's top left corner.
+// frame's top left corner. A window larger than the free area keeps its title bar and left edge
+// inside it; the rest goes past the right and bottom edges.
 QPoint CentredFramePosition(QSize size, QMargins frame, QRect freeArea);
 
 }  // namespace orvanta

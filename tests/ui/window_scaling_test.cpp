@@ -80,22 +80,54 @@ double detail(const QImage& picture) {
 class WindowScalingTest : public QObject {
     Q_OBJECT
 private slots:
-    // The factor that brings the window and its frame inside a screen's free area.
+    // The factor that brings the window and its frame inside a screen's free area, never below one
+    // pixel a unit.
     void fitFactor_data() {
         QTest::addColumn<QRect>("freeArea");  // in the screen's units
+        QTest::addColumn<double>("scale");    // pixels a unit
+        QTest::addColumn<QMargins>("frame");
         QTest::addColumn<double>("factor");
         // The allowance for the frame is 8, 32, 8, 8: the window takes 791 x 721 in all.
-        QTest::newRow("large screen") << QRect(0, 0, 1920, 1032) << 1.0;
-        QTest::newRow("exactly the room") << QRect(0, 0, 791, 721) << 1.0;
-        QTest::newRow("1920 x 1080 at 150 %, 48-pixel task bar") << QRect(0, 0, 1280, 688) << 688.0 / 721;
-        QTest::newRow("narrow") << QRect(0, 0, 700, 900) << 700.0 / 791;
-        QTest::newRow("short and narrow: the tighter") << QRect(0, 0, 700, 500) << 500.0 / 721;
-        QTest::newRow("nothing known") << QRect() << 1.0;
+        const QMargins allowance = orvanta::kFrameAllowance, titleBar21(0, 21, 0, 0);
+        QTest::newRow("large screen") << QRect(0, 0, 1920, 1032) << 1.0 << allowance << 1.0;
+        QTest::newRow("exactly the room") << QRect(0, 0, 791, 721) << 1.0 << allowance << 1.0;
+        QTest::newRow("1920 x 1080 at 150 %, 48-pixel task bar") << QRect(0, 0, 1280, 688) << 1.5 << allowance << 688.0 / 721;
+        QTest::newRow("narrow, at 200 %") << QRect(0, 0, 700, 900) << 2.0 << allowance << 700.0 / 791;
+        QTest::newRow("short and narrow at 200 %: the tighter") << QRect(0, 0, 700, 500) << 2.0 << allowance << 500.0 / 721;
+        QTest::newRow("nothing known") << QRect() << 1.5 << allowance << 1.0;
+        // Too small for the window at one pixel a unit: it stays at that size.
+        QTest::newRow("1024 x 600 netbook") << QRect(0, 0, 1024, 600) << 1.0 << allowance << 1.0;
+        QTest::newRow("1280 x 720, 40-pixel panel") << QRect(0, 0, 1280, 680) << 1.0 << titleBar21 << 1.0;
+        QTest::newRow("1366 x 768, 48-pixel task bar") << QRect(0, 0, 1366, 720) << 1.0 << titleBar21 << 1.0;
+        QTest::newRow("1366 x 768 at 150 %: down to one pixel a unit, no further")
+            << QRect(0, 0, 910, 480) << 1.5 << allowance << 1 / 1.5;
+        QTest::newRow("1366 x 768 at 125 %: as far as it fits") << QRect(0, 0, 1093, 576) << 1.25 << titleBar21
+                                                                 << 576.0 / 702;
+        QTest::newRow("a user's scaling below 1 is not scaled further") << QRect(0, 0, 1280, 680) << 0.8 << allowance << 1.0;
     }
     void fitFactor() {
         QFETCH(QRect, freeArea);
+        QFETCH(double, scale);
+        QFETCH(QMargins, frame);
         QFETCH(double, factor);
-        QCOMPARE(orvanta::FitFactor(TForm1::kClientSize, orvanta::kFrameAllowance, freeArea), factor);
+        QCOMPARE(orvanta::FitFactor(TForm1::kClientSize, frame, freeArea, scale), factor);
+    }
+
+    // Where the window and its frame go: centred in the free area, and where it is larger, with its
+    // title bar and left edge inside the free area.
+    void centredFramePosition_data() {
+        QTest::addColumn<QRect>("freeArea");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("room to spare") << QRect(0, 0, 1920, 1032) << QPoint((1920 - 791) / 2, (1032 - 721) / 2);
+        QTest::newRow("a panel at the top") << QRect(0, 40, 1920, 1040) << QPoint((1920 - 791) / 2, 40 + (1040 - 721) / 2);
+        QTest::newRow("1024 x 600, a panel at the top") << QRect(0, 24, 1024, 576) << QPoint((1024 - 791) / 2, 24);
+        QTest::newRow("narrower and shorter, a panel at the left") << QRect(48, 0, 700, 500) << QPoint(48, 0);
+        QTest::newRow("second screen") << QRect(1920, 0, 1024, 600) << QPoint(1920 + (1024 - 791) / 2, 0);
+    }
+    void centredFramePosition() {
+        QFETCH(QRect, freeArea);
+        QFETCH(QPoint, position);
+        QCOMPARE(orvanta::CentredFramePosition(TForm1::kClientSize, orvanta::kFrameAllowance, freeArea), position);
     }
 
     void everyLineOfTheSkinIsWhole() {
