@@ -9,10 +9,7 @@ int main(int argc, char** argv) {
     // Desktops match the running window to its installed desktop entry (and icon) by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVANTA_APP_ID));
     orvanta::SingleInstance instance;
-    if (!instance.isFirst()) {  // the running program's window comes forward; this start ends
-        instance.askRunningToShow();
-        return 0;
-    }
+    if (!orvanta::RunsThisStart(instance)) return 0;  // the running program's window comes forward
     orvanta::FitWindowsToScreen(TForm1::kClientSize);  // before the window exists
     TForm1 form;  // assigns Form1, loads the layout and runs FormCreate
     instance.showOnLaterStarts(&form);

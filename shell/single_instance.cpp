@@ -1,12 +1,19 @@
 #include "shell/single_instance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSysInfo>
 #include <QThread>
 #include <QWidget>
 
 #include "shell/data_folder.h"
+#include "shell/message_box.h"
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 namespace orvanta {
 namespace {
@@ -19,26 +26,61 @@ QString userFolderIfUsable() {
     }
 }
 
+ForegroundGrant& foregroundGrant() {
+    static ForegroundGrant current;
+    return current;
+}
+
+void grantForeground(qint64 pid) {
+    if (foregroundGrant()) {
+        foregroundGrant()(pid);
+        return;
+    }
+#if defined(Q_OS_WIN)
+    if (pid > 0) AllowSetForegroundWindow(static_cast<DWORD>(pid));
+#endif
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance() : SingleInstance(userFolderIfUsable()) {}
 
 SingleInstance::SingleInstance(const QString& folder)
-    : requestPath_(QDir(folder).filePath(QStringLiteral("show-request"))) {
-    if (folder.isEmpty()) return;
-    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("instance.lock")));
+    : folder_(folder), requestPath_(QDir(folder).filePath(QStringLiteral("show-request"))) {
+    tryLock();
+}
+
+void SingleInstance::tryLock() {
+    first_ = true;
+    if (folder_.isEmpty()) return;
+    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("instance.lock")));
     // Held as long as the program runs: never stale by age, only when its process is gone.
     lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
+    bool locked = lock_->tryLock(0);
+    QString host, app;
+    if (!locked && lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&runningPid_, &host, &app) &&
+        runningPid_ == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()) {
+        // This very process cannot be holding it: the holder died, and its id is ours now. (Qt
+        // takes a lock as held while a process of the holder's id and name runs.)
+        locked = lock_->removeStaleLockFile() && lock_->tryLock(0);
+    }
+    if (!locked) {
         first_ = lock_->error() != QLockFile::LockFailedError;
         lock_.reset();
         return;
     }
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::takeRequests);
-    watcher_.addPath(folder);
+    runningPid_ = 0;
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::takeRequests,
+            Qt::UniqueConnection);
+    watcher_.addPath(folder_);
     // One made before the watch began (a start at the same moment, or a dead program's) is
     // taken now: the window is about to show anyway.
     takeRequests();
+}
+
+bool SingleInstance::tryAgain() {
+    if (!first_) tryLock();
+    return first_;
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -48,6 +90,7 @@ void SingleInstance::takeRequests() {
 }
 
 bool SingleInstance::askRunningToShow(int waitMs) const {
+    grantForeground(runningPid_);
     QFile request(requestPath_);
     if (!request.open(QIODevice::WriteOnly)) return false;
     request.close();
@@ -60,6 +103,19 @@ bool SingleInstance::askRunningToShow(int waitMs) const {
     }
     QFile::remove(requestPath_);  // unanswered: not left for a later start to find
     return false;
+}
+
+bool RunsThisStart(SingleInstance& instance) {
+    if (instance.isFirst()) return true;
+    if (instance.askRunningToShow() || instance.tryAgain()) return instance.isFirst();
+    ShowMessage(QStringLiteral("Orvanta已经在运行,但没有响应。请稍后再试。"));
+    return false;
+}
+
+ForegroundGrant SetForegroundGrant(ForegroundGrant grant) {
+    ForegroundGrant previous = std::move(foregroundGrant());
+    foregroundGrant() = std::move(grant);
+    return previous;
 }
 
 void SingleInstance::showOnLaterStarts(QWidget* window) {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -613,6 +614,89 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath("show-request")));
 
         QVERIFY(orvanta::SingleInstance(folder.filePath("missing/and/more")).isFirst());
+    }
+
+    // A lock left by a program that was killed, whose process id is now this start's own (as
+    // under Wine after a new session): the start takes it over and runs.
+    void lockNamingThisProcessIsTakenOver() {
+        QTemporaryDir folder;
+        const QString lockPath = folder.filePath("instance.lock");
+        QByteArray left;
+        {
+            orvanta::SingleInstance killed(folder.path());
+            QVERIFY(killed.isFirst());
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::ReadOnly));
+            left = lock.readAll();
+        }
+        QVERIFY(left.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        QFile lock(lockPath);  // as the killed program left it: its id, name and machine
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(left);
+        lock.close();
+
+        orvanta::SingleInstance start(folder.path());
+        QVERIFY(start.isFirst());
+        // It holds the lock now: a later start finds it held.
+        orvanta::SingleInstance later(folder.path());
+        QVERIFY(!later.isFirst());
+    }
+
+    // A request made before the first program watched for them (a start at the same moment) is
+    // taken when it starts, not left for it to answer at some later time.
+    void requestMadeBeforeTheFirstStartIsTaken() {
+        QTemporaryDir folder;
+        QFile request(folder.filePath("show-request"));
+        QVERIFY(request.open(QIODevice::WriteOnly));
+        request.close();
+        orvanta::SingleInstance first(folder.path());
+        QVERIFY(first.isFirst());
+        QVERIFY(!QFile::exists(folder.filePath("show-request")));
+    }
+
+    // A later start passes its right to take the foreground to the running program, named by its
+    // process id as the lock file gives it, before it asks for the window.
+    void laterStartLetsTheRunningProgramTakeTheForeground() {
+        QTemporaryDir folder;
+        orvanta::SingleInstance first(folder.path());
+        QList<qint64> granted;
+        const orvanta::ForegroundGrant previous =
+            orvanta::SetForegroundGrant([&granted](qint64 pid) { granted.append(pid); });
+        orvanta::SingleInstance later(folder.path());
+        QVERIFY(!later.isFirst());
+        auto answered = std::async(std::launch::async, [&later] { return later.askRunningToShow(5000); });
+        QTRY_VERIFY(answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        orvanta::SetForegroundGrant(previous);
+        QVERIFY(answered.get());
+        QCOMPARE(granted, QList<qint64>{QCoreApplication::applicationPid()});
+    }
+
+    // A later start never ends unseen: where the running program does not answer (busy or
+    // hanging: here its loop does not run), the user is told so and the start ends; where it
+    // ends while the start waits for it (it was closing), the start runs as the first.
+    void laterStartToldWhenTheRunningProgramDoesNotAnswer() {
+        QTemporaryDir folder;
+        MessageCapture capture;
+        {
+            orvanta::SingleInstance hanging(folder.path());
+            orvanta::SingleInstance later(folder.path());
+            QVERIFY(!orvanta::RunsThisStart(later));
+            QCOMPARE(capture.messages, QStringList{"Orvanta已经在运行,但没有响应。请稍后再试。"});
+            QVERIFY(!QFile::exists(folder.filePath("show-request")));
+        }
+        capture.messages.clear();
+
+        auto closing = std::make_unique<orvanta::SingleInstance>(folder.path());
+        QVERIFY(closing->isFirst());
+        orvanta::SingleInstance later(folder.path());
+        QVERIFY(!later.isFirst());
+        auto runs = std::async(std::launch::async, [&later] { return orvanta::RunsThisStart(later); });
+        QThread::msleep(500);  // the later start waits for an answer; this loop does not run
+        closing.reset();       // the running program ends without taking the request
+        QVERIFY(runs.get());
+        QVERIFY(later.isFirst());
+        QVERIFY(capture.messages.isEmpty());
+        QVERIFY(!orvanta::SingleInstance(folder.path()).isFirst());
     }
 
     void resourceLookupIgnoresLetterCase() {
