@@ -49,18 +49,71 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION_TEXT}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
-; Every file setup puts in the program's folder, by name: what an install removes before it
-; copies (so nothing of an earlier version stays) and what the uninstall removes, never more.
-!macro RemoveProgramFiles FOLDER
-  Delete "${FOLDER}\orvanta.exe"
-  Delete "${FOLDER}\LICENSE.txt"
-  Delete "${FOLDER}\README.txt"
-  Delete "${FOLDER}\licences\Qt-LGPL-3.0.txt"
-  Delete "${FOLDER}\licences\Qt-third-party.txt"
-  Delete "${FOLDER}\licences\MinGW-w64-runtime.txt"
-  Delete "${FOLDER}\licences\GCC-runtime.txt"
-  RMDir "${FOLDER}\licences"
+; What setup put in the program's folder is recorded, a path a value, under this key: an upgrade and
+; the uninstall remove exactly those files, never one of the same name that setup did not put there.
+!define FILES_KEY "${UNINSTALL_KEY}\Files"
+Var Recorded
+
+; Copies one file of the program into its folder and records it.
+!macro InstallFile PATH
+  File "/oname=$INSTDIR\${PATH}" "${SOURCE}\${PATH}"
+  WriteRegStr HKCU "${FILES_KEY}" "$Recorded" "${PATH}"
+  IntOp $Recorded $Recorded + 1
 !macroend
+
+; Removes from folder $R0 the files an install recorded there. Setup before the record was kept
+; installed exactly these names, so they are what an install without a record put there.
+!macro RemoveInstalledFiles UN
+Function ${UN}RemoveInstalledFiles
+  EnumRegValue $R1 HKCU "${FILES_KEY}" 0
+  StrCmp $R1 "" 0 recorded
+    Delete "$R0\orvanta.exe"
+    Delete "$R0\LICENSE.txt"
+    Delete "$R0\README.txt"
+    Delete "$R0\licences\Qt-LGPL-3.0.txt"
+    Delete "$R0\licences\Qt-third-party.txt"
+    Delete "$R0\licences\MinGW-w64-runtime.txt"
+    Delete "$R0\licences\GCC-runtime.txt"
+    Goto removed
+  recorded:
+  StrCpy $R2 0
+  next:
+    EnumRegValue $R1 HKCU "${FILES_KEY}" $R2
+    StrCmp $R1 "" removed
+    ReadRegStr $R3 HKCU "${FILES_KEY}" $R1
+    Delete "$R0\$R3"
+    IntOp $R2 $R2 + 1
+    Goto next
+  removed:
+  Delete "$R0\uninstall.exe"
+  RMDir "$R0\licences"
+  RMDir "$R0"
+FunctionEnd
+!macroend
+!insertmacro RemoveInstalledFiles ""
+!insertmacro RemoveInstalledFiles "un."
+
+; Orvanta goes into a folder of its own: a chosen folder that already holds other things, and no
+; earlier Orvanta, gets a folder "Orvanta" inside it (a typed path, unlike Browse, does not add
+; one), so no file of the user's there is replaced or, later, uninstalled.
+Function ChooseOwnFolder
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 $INSTDIR done
+  FindFirst $1 $2 "$INSTDIR\*.*"
+  entry:
+    StrCmp $2 "" empty
+    StrCmp $2 "." skip
+    StrCmp $2 ".." skip
+    FindClose $1
+    StrCpy $INSTDIR "$INSTDIR\Orvanta"
+    Goto done
+  skip:
+    FindNext $1 $2
+    Goto entry
+  empty:
+  FindClose $1
+  done:
+FunctionEnd
 
 ; While Orvanta runs, its files cannot be replaced whole: setup and uninstall wait for the user to
 ; close it, or stop (at once when silent, with exit code 3). The running program holds its lock
@@ -84,27 +137,30 @@ FunctionEnd
 Section "Orvanta" SecProgram
   SectionIn RO
   Call WaitWhileRunning
-  ; An earlier install, wherever it went, is replaced.
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  StrCmp $0 "" noEarlierInstall
-    !insertmacro RemoveProgramFiles "$0"
-    Delete "$0\uninstall.exe"
-    RMDir "$0"
+  Call ChooseOwnFolder
+  ; An earlier install, wherever it went, is replaced: its files go, and its folder if nothing
+  ; else is left in it.
+  ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $R0 "" noEarlierInstall
+    Call RemoveInstalledFiles
+    DeleteRegKey HKCU "${FILES_KEY}"
   noEarlierInstall:
-  !insertmacro RemoveProgramFiles "$INSTDIR"
 
-  SetOutPath "$INSTDIR"
-  File "${SOURCE}\orvanta.exe"
-  File "${SOURCE}\LICENSE.txt"
-  File "${SOURCE}\README.txt"
-  SetOutPath "$INSTDIR\licences"
-  File "${SOURCE}\licences\Qt-LGPL-3.0.txt"
-  File "${SOURCE}\licences\Qt-third-party.txt"
-  File "${SOURCE}\licences\MinGW-w64-runtime.txt"
-  File "${SOURCE}\licences\GCC-runtime.txt"
+  StrCpy $Recorded 0
+  CreateDirectory "$INSTDIR\licences"
+  !insertmacro InstallFile "orvanta.exe"
+  !insertmacro InstallFile "LICENSE.txt"
+  !insertmacro InstallFile "README.txt"
+  !insertmacro InstallFile "licences\Qt-LGPL-3.0.txt"
+  !insertmacro InstallFile "licences\Qt-third-party.txt"
+  !insertmacro InstallFile "licences\MinGW-w64-runtime.txt"
+  !insertmacro InstallFile "licences\GCC-runtime.txt"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Orvanta.lnk" "$INSTDIR\orvanta.exe"
+  ; A desktop shortcut of an earlier install now points here.
+  IfFileExists "$DESKTOP\Orvanta.lnk" 0 +2
+    CreateShortcut "$DESKTOP\Orvanta.lnk" "$INSTDIR\orvanta.exe"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Orvanta"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION_TEXT}"
@@ -116,8 +172,26 @@ Section "Orvanta" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ; The size of what setup put there, not of whatever else is in the folder.
+  StrCpy $R2 0
+  StrCpy $R4 0
+  sizeOfNext:
+    EnumRegValue $R1 HKCU "${FILES_KEY}" $R2
+    StrCmp $R1 "" sized
+    ReadRegStr $R3 HKCU "${FILES_KEY}" $R1
+    FileOpen $R5 "$INSTDIR\$R3" r
+    FileSeek $R5 0 END $R6
+    FileClose $R5
+    IntOp $R4 $R4 + $R6
+    IntOp $R2 $R2 + 1
+    Goto sizeOfNext
+  sized:
+  FileOpen $R5 "$INSTDIR\uninstall.exe" r
+  FileSeek $R5 0 END $R6
+  FileClose $R5
+  IntOp $R4 $R4 + $R6
+  IntOp $R4 $R4 / 1024
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $R4
 SectionEnd
 
 Section /o "桌面快捷方式" SecDesktop
@@ -131,9 +205,8 @@ SectionEnd
 
 Section "Uninstall"
   Call un.WaitWhileRunning
-  !insertmacro RemoveProgramFiles "$INSTDIR"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  StrCpy $R0 $INSTDIR
+  Call un.RemoveInstalledFiles
   Delete "$SMPROGRAMS\Orvanta.lnk"
   Delete "$DESKTOP\Orvanta.lnk"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
