@@ -26,6 +26,16 @@ QString userFolderIfUsable() {
     }
 }
 
+// The machine's name as a lock file records it: Qt writes COMPUTERNAME on Windows (it avoids a
+// name lookup there) and the host name elsewhere.
+QString lockMachineName() {
+#if defined(Q_OS_WIN)
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
 ForegroundGrant& foregroundGrant() {
     static ForegroundGrant current;
     return current;
@@ -59,7 +69,7 @@ void SingleInstance::tryLock() {
     bool locked = lock_->tryLock(0);
     QString host, app;
     if (!locked && lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&runningPid_, &host, &app) &&
-        runningPid_ == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()) {
+        runningPid_ == QCoreApplication::applicationPid() && host == lockMachineName()) {
         // This very process cannot be holding it: the holder died, and its id is ours now. (Qt
         // takes a lock as held while a process of the holder's id and name runs.)
         locked = lock_->removeStaleLockFile() && lock_->tryLock(0);
