@@ -52,15 +52,14 @@ test-native: build $(ORACLE_MODULES)
 	@scripts/tests-not-run $(BUILD)
 
 # The other Debian release people use: the same checkout in a Debian 13 system of its own
-# (scripts/debian13: made once with debootstrap, kept in ~/.cache/orvanta/debian13), where
+# (scripts/debian13: made once with debootstrap, which it installs where missing, kept in
+# ~/.cache/orvanta/debian13), where
 # `make deps` installs what it needs. test-debian13 builds and runs the tests there, as CI does;
 # test-debian13-full runs all of `make test` there.
 test-debian13:
-	$(call install_missing,debootstrap)
 	scripts/debian13 make test-native JOBS=$(JOBS)
 
 test-debian13-full:
-	$(call install_missing,debootstrap)
 	scripts/debian13 make test JOBS=$(JOBS)
 
 # The store, its tools and the saved fuzz inputs under AddressSanitizer and UBSan.
