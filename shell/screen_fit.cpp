@@ -2,22 +2,58 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
+#include <optional>
 #include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+
+#ifndef Q_OS_WIN
+#include "shell/x11_window_manager.h"
+#endif
 
 namespace orvanta {
 
 double FitFactor(QSize size, QMargins frame, QRect freeArea, double scale) {
-    const QSize whole = size.grownBy(frame);
-    if (freeArea.isEmpty() || whole.isEmpty() || scale <= 0) return 1;
-    const double fit = std::min(double(freeArea.width()) / whole.width(), double(freeArea.height()) / whole.height());
+    if (freeArea.isEmpty() || size.isEmpty() || scale <= 0) return 1;
+    const QSize room = freeArea.size().shrunkBy(frame);
+    const double fit = std::min(double(room.width()) / size.width(), double(room.height()) / size.height());
     return std::min(1.0, std::max(fit, 1 / scale));
+}
+
+QRect FreeAreaOf(const QScreen* screen) {
+    if (!screen) return {};
+    QRect free = screen->availableGeometry();
+#ifndef Q_OS_WIN
+    if (QGuiApplication::screens().size() > 1 && screen->handle()) {
+        if (const std::optional<QRect> workArea = X11WorkArea()) {
+            const QRect onScreen = *workArea & screen->handle()->geometry();
+            if (!onScreen.isEmpty()) free &= QHighDpi::fromNativePixels(onScreen, screen);
+        }
+    }
+#endif
+    return free;
+}
+
+QMargins ExpectedFrame(const QScreen* screen) {
+#ifndef Q_OS_WIN
+    // Asked once: the window manager's answer holds for the whole run, and asking takes a moment.
+    static const std::optional<QMargins> told = X11FrameOfNewWindows();
+    if (told && screen) {
+        const double scale = screen->devicePixelRatio();
+        return QMargins(qCeil(told->left() / scale), qCeil(told->top() / scale), qCeil(told->right() / scale),
+                        qCeil(told->bottom() / scale));
+    }
+#else
+    Q_UNUSED(screen);
+#endif
+    return kFrameAllowance;
 }
 
 void FitWindowsToScreen(QSize size) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const double fit = FitFactor(size, kFrameAllowance, screen->availableGeometry(), screen->devicePixelRatio());
+    const double fit = FitFactor(size, ExpectedFrame(screen), FreeAreaOf(screen), screen->devicePixelRatio());
     if (fit >= 1) return;
     // Qt scales every window by one factor on top of the screen's own: the one QT_SCALE_FACTOR
     // sets at start, and which it lets a program change while no window exists yet. Scaling it

@@ -108,15 +108,15 @@ TForm1::~TForm1() {
 
 void TForm1::showEvent(QShowEvent* event) {
     // Centred on the desktop's free area when first shown; the designed position is not used.
-    // Where the window system has not told the frame yet, room for one is kept, so the title
-    // bar does not end up under a panel or off the screen.
+    // Where the window system has not told the frame yet, the frame it is expected to draw is
+    // counted, so the title bar does not end up under a panel or off the screen.
     if (!centred_) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
             const QMargins told(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                                 frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-            const QMargins frame = told.isNull() ? orvanta::kFrameAllowance : told;
-            const QPoint framePosition = orvanta::CentredFramePosition(size(), frame, screen->availableGeometry());
+            const QMargins frame = told.isNull() ? orvanta::ExpectedFrame(screen) : told;
+            const QPoint framePosition = orvanta::CentredFramePosition(size(), frame, orvanta::FreeAreaOf(screen));
             setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), size()));  // the client area's place
         }
     }

@@ -87,13 +87,14 @@ private slots:
         QTest::addColumn<double>("scale");    // pixels a unit
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<double>("factor");
-        // The allowance for the frame is 8, 32, 8, 8: the window takes 791 x 721 in all.
+        // The allowance for the frame is 8, 32, 8, 8: the window takes 791 x 721 in all. The frame
+        // keeps its pixels as the window is scaled: the window gets what the frame leaves.
         const QMargins allowance = orvanta::kFrameAllowance, titleBar21(0, 21, 0, 0);
         QTest::newRow("large screen") << QRect(0, 0, 1920, 1032) << 1.0 << allowance << 1.0;
         QTest::newRow("exactly the room") << QRect(0, 0, 791, 721) << 1.0 << allowance << 1.0;
-        QTest::newRow("1920 x 1080 at 150 %, 48-pixel task bar") << QRect(0, 0, 1280, 688) << 1.5 << allowance << 688.0 / 721;
-        QTest::newRow("narrow, at 200 %") << QRect(0, 0, 700, 900) << 2.0 << allowance << 700.0 / 791;
-        QTest::newRow("short and narrow at 200 %: the tighter") << QRect(0, 0, 700, 500) << 2.0 << allowance << 500.0 / 721;
+        QTest::newRow("1920 x 1080 at 150 %, 48-pixel task bar") << QRect(0, 0, 1280, 688) << 1.5 << allowance << 648.0 / 681;
+        QTest::newRow("narrow, at 200 %") << QRect(0, 0, 700, 900) << 2.0 << allowance << 684.0 / 775;
+        QTest::newRow("short and narrow at 200 %: the tighter") << QRect(0, 0, 700, 500) << 2.0 << allowance << 460.0 / 681;
         QTest::newRow("nothing known") << QRect() << 1.5 << allowance << 1.0;
         // Too small for the window at one pixel a unit: it stays at that size.
         QTest::newRow("1024 x 600 netbook") << QRect(0, 0, 1024, 600) << 1.0 << allowance << 1.0;
@@ -102,7 +103,7 @@ private slots:
         QTest::newRow("1366 x 768 at 150 %: down to one pixel a unit, no further")
             << QRect(0, 0, 910, 480) << 1.5 << allowance << 1 / 1.5;
         QTest::newRow("1366 x 768 at 125 %: as far as it fits") << QRect(0, 0, 1093, 576) << 1.25 << titleBar21
-                                                                 << 576.0 / 702;
+                                                                 << 555.0 / 681;
         QTest::newRow("a user's scaling below 1 is not scaled further") << QRect(0, 0, 1280, 680) << 0.8 << allowance << 1.0;
     }
     void fitFactor() {
