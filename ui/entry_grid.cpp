@@ -219,6 +219,7 @@ QAccessibleInterface* gridAccessible(const QString& className, QObject* object) 
 
 EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
     QAccessible::installFactory(gridAccessible);  // Qt keeps one entry per factory
+    initialiseLines();
 }
 
 // The table view's own events number cells by every model column, hidden ones included, so they

@@ -5,12 +5,12 @@
 
 #include "ui/data_source.h"
 
-RowIndicatorHeader::RowIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+RowIndicatorHeader::RowIndicatorHeader(QWidget* parent) : RuledHeader(Qt::Vertical, parent) {
     setHighlightSections(false);
 }
 
 void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    RuledHeader::paintSection(painter, rect, logicalIndex);
     if (!model() || !model()->headerData(logicalIndex, Qt::Vertical, DataSource::kIndicatorRole).toBool()) return;
     // Pointing right, 4 pixels wide and 7 high, centred in the section.
     const int height = 7, width = 4;

@@ -11,6 +11,7 @@
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
 #include "ui/row_indicator_header.h"
+#include "ui/ruled_header.h"
 #include "ui/scaled_picture.h"
 
 TForm1* Form1 = nullptr;
@@ -55,6 +56,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The list: a row indicator and column titles, rows of one height, read-only.
     DataSource1 = new DataSource(ADOQuery1, this);
     ADOQuery1.SetConnection(&ADOConnection1);
+    // Headers that rule their sections off on whole pixels; the column titles stay clickable, as
+    // the view's own are.
+    auto* columnTitles = new RuledHeader(Qt::Horizontal, DBGrid1);
+    columnTitles->setSectionsClickable(true);
+    DBGrid1->setHorizontalHeader(columnTitles);
     DBGrid1->setVerticalHeader(new RowIndicatorHeader(DBGrid1));
     DBGrid1->setModel(DataSource1);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

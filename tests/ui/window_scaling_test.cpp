@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QMap>
 #include <QTableView>
 #include <cmath>
 
@@ -50,6 +51,62 @@ double lineShare(const QImage& picture, const QRectF& rect, Side side, QColor co
         best = std::max(best, to > from ? double(hits) / (to - from) : 0.0);
     }
     return best;
+}
+
+// Whether `pixel` is a blend of `colour` and `background` and near neither: what an antialiased
+// line leaves where it falls between pixels.
+bool isBlend(QColor pixel, QColor colour, QColor background, int tolerance) {
+    const auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2; };
+    return between(pixel.red(), colour.red(), background.red()) &&
+           between(pixel.green(), colour.green(), background.green()) &&
+           between(pixel.blue(), colour.blue(), background.blue()) && distance(pixel, colour) > tolerance &&
+           distance(pixel, background) > tolerance;
+}
+
+// One side of a rectangle (in the picture's pixels) as the picture draws it: how many pixels thick
+// the line of the colour is at most places along it, the share of places where it has that
+// thickness, and the share where a pixel near it is a soft blend of line and background. Where
+// the rectangle holds other things (a frame's scroll bars), only the side's outer half is looked
+// at for blends.
+struct LineProfile {
+    int thickness = 0;
+    double even = 0, soft = 0;
+};
+
+LineProfile profile(const QImage& picture, const QRectF& rect, Side side, QColor colour, QColor background,
+                    bool contentInside) {
+    const int tolerance = distance(colour, background) * 20 / 100;
+    const bool horizontal = side == Side::Top || side == Side::Bottom;
+    const qreal edge = side == Side::Top ? rect.top() : side == Side::Bottom ? rect.bottom() - 1
+                     : side == Side::Left ? rect.left() : rect.right() - 1;
+    const int from = int(std::ceil(horizontal ? rect.left() : rect.top())) + 4;
+    const int to = int(std::floor(horizontal ? rect.right() : rect.bottom())) - 4;
+    QMap<int, int> thicknesses;
+    int soft = 0;
+    for (int along = from; along < to; ++along) {
+        int thickness = 0;
+        bool blended = false;
+        for (int at = int(std::floor(edge)) - 2; at <= int(std::ceil(edge)) + 2; ++at) {
+            const QPoint p = horizontal ? QPoint(along, at) : QPoint(at, along);
+            if (!picture.valid(p)) continue;
+            const QColor pixel = picture.pixelColor(p);
+            const bool inside = side == Side::Top || side == Side::Left ? at > edge : at < edge;
+            if (distance(pixel, colour) <= tolerance) ++thickness;
+            else if (!(contentInside && inside) && isBlend(pixel, colour, background, tolerance)) blended = true;
+        }
+        ++thicknesses[thickness];
+        soft += blended;
+    }
+    LineProfile result;
+    if (to <= from) return result;
+    for (auto it = thicknesses.cbegin(); it != thicknesses.cend(); ++it)
+        if (it.value() > thicknesses.value(result.thickness, 0) || result.thickness == 0) {
+            if (it.key() == 0 && thicknesses.size() > 1) continue;
+            result.thickness = it.key();
+        }
+    result.even = double(thicknesses.value(result.thickness)) / (to - from);
+    result.soft = double(soft) / (to - from);
+    return result;
 }
 
 // A widget's rectangle in the window's picture, in that picture's pixels.
@@ -187,6 +244,71 @@ private slots:
                 if (share < 0.95) broken << QString("%1, %2 side: %3 %").arg(line.what, sideName(side)).arg(int(share * 100));
             }
         if (!broken.isEmpty()) picture.save(QDir::tempPath() + "/orvanta-scaling-grab.png");
+        QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
+    }
+
+    // The list's lines (its frame, the column titles' and the row indicator's lines, the rules
+    // between rows) are whole pixels in the skin's colour, one thickness along each line and the
+    // same for all of them: none drawn soft between two pixels, no rule thicker than the next.
+    void listLinesAreOneWholeThickness() {
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const qreal factor = form.devicePixelRatioF();
+        const QImage picture = form.grab().toImage();
+        auto* grid = child<QTableView>(&form, "DBGrid1");
+        QVERIFY(grid->model() && grid->model()->rowCount() > 10);
+
+        const QColor listFrame("#b8b8b8"), page("#f6f8fb"), headerLine("#ababab"), headerFace("#e7e7e7"),
+            indicatorFace("#f4f4f4"), rule("#c7c7c7"), cell("#ffffff");
+        struct Line {
+            QString what;
+            QRectF rect;
+            QColor colour, background;
+            Side side;
+            bool contentInside = false;
+        };
+        QList<Line> lines;
+        const QRectF frame = inPicture(grid, &form, factor);
+        for (Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right})
+            lines.append({QString("the list's frame, %1 side").arg(sideName(side)), frame, listFrame, page, side, true});
+        lines.append({"the column titles' lower line", inPicture(grid->horizontalHeader(), &form, factor), headerLine,
+                      headerFace, Side::Bottom});
+        QHeaderView* indicator = grid->verticalHeader();
+        QRectF indicatorRect = inPicture(indicator, &form, factor);
+        indicatorRect.setHeight(std::min(indicator->length(), indicator->height()) * factor);
+        lines.append({"the row indicator's line", indicatorRect, headerLine, indicatorFace, Side::Right});
+        // The rule under each whole row shown but the first (the current row, on the selection's colour).
+        const QPoint viewport = grid->viewport()->mapTo(&form, QPoint(0, 0));
+        const int columnEnd = std::min(grid->viewport()->width(), grid->horizontalHeader()->length());
+        for (int row = 1; row < grid->model()->rowCount() &&
+                          grid->rowViewportPosition(row) + grid->rowHeight(row) <= grid->viewport()->height();
+             ++row) {
+            const int y = viewport.y() + grid->rowViewportPosition(row) + grid->rowHeight(row) - 1;
+            lines.append({QString("the rule under row %1").arg(row),
+                          QRectF(viewport.x() * factor, y * factor, columnEnd * factor, factor), rule, cell, Side::Top});
+        }
+
+        QStringList broken;
+        QMap<int, QStringList> byThickness;
+        for (const Line& line : lines) {
+            const LineProfile drawn = profile(picture, line.rect, line.side, line.colour, line.background, line.contentInside);
+            byThickness[drawn.thickness] << line.what;
+            // Lines that meet it (a header's under each section, the rules beside the row
+            // indicator) make it thicker or look soft at a few places; a soft line is soft all along.
+            if (drawn.thickness == 0 || drawn.even < 0.9 || drawn.soft > 0.1)
+                broken << QString("%1: %2 px thick at %3 % of it, soft at %4 %")
+                              .arg(line.what).arg(drawn.thickness).arg(int(drawn.even * 100)).arg(int(drawn.soft * 100));
+        }
+        if (byThickness.size() > 1) {
+            QStringList sizes;
+            for (auto it = byThickness.cbegin(); it != byThickness.cend(); ++it)
+                sizes << QString("%1 px: %2").arg(it.key()).arg(it.value().join(", "));
+            broken << "lines of different thickness (" + sizes.join("; ") + ")";
+        }
+        if (!broken.isEmpty()) picture.save(QDir::tempPath() + "/orvanta-list-lines.png");
         QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
     }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+class QPainter;
+
+// Lines one unit thick drawn on whole device pixels. Drawn by Qt at 125 %, 150 % or 175 %, a line
+// of 1.25 pixels covers one pixel or two, or two pixels half, by where it falls: a list's rules
+// look unevenly thick and frames soft. These lines are the same number of whole pixels wherever
+// they fall: the scale rounded down, but at least one (from a quarter below the next whole number,
+// so 1.75 gives two).
+int WholeLinePixels(qreal devicePixelRatio);
+
+// Fills `line`, a rectangle one unit high or one unit wide in the painter's coordinates, with
+// `colour` as such a line: it starts at the device pixel where the unit starts, rounded as Qt
+// rounds a widget's place, and keeps the line's length.
+void FillWholePixelLine(QPainter& painter, const QRect& line, const QColor& colour);
