@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QMap>
@@ -312,17 +314,19 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
     }
 
-    // The banner on screen has the detail of the banner drawn at the screen's own pixels: the
-    // three-times picture brought down to them. One stretched from the design size is soft.
-    void bannerIsAsSharpAsTheScreenAllows() {
+    // The banner on screen is, pixel for pixel, the picture made for the screen's scale, or at a
+    // scale between whole ones the three-times picture brought to exactly the screen's pixels.
+    void bannerIsThePictureForTheScreen() {
         TestDataFolder folder;
         MessageCapture capture;
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QString differences;
+        QVERIFY2(bannerIsPictureFor(form, form.devicePixelRatioF(), &differences), qPrintable(differences));
+        // Its detail, the measure a person sees: one stretched from the design size is soft.
         const qreal factor = form.devicePixelRatioF();
         const QSize pixels = (QSizeF(775, 130) * factor).toSize();
-        // The lower and right edges may share a pixel with what lies below and beside.
         const QRect shown(QPoint(0, 0), pixels - QSize(1, 1));
         const QImage onScreen = form.grab().toImage().copy(shown);
         QImage best(":/images/banner@3x.jpg");
@@ -330,6 +334,66 @@ private slots:
         best = best.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).copy(shown);
         const double ratio = detail(onScreen) / detail(best);
         QVERIFY2(ratio > 0.9, qPrintable(QString("at %1 the banner has %2 of the detail it can have").arg(factor).arg(ratio)));
+    }
+
+    // Moved to a screen of another scale, the window shows the banner made for that screen.
+    // Run with two screens of their own (two-screens.json); elsewhere there is one.
+    void bannerFollowsTheWindowToAnotherScreen() {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screens.size() < 2) QSKIP("one screen here; run with -platform offscreen:configfile=two-screens.json");
+        QVERIFY(screens[0]->devicePixelRatio() != screens[1]->devicePixelRatio());
+        TestDataFolder folder;
+        MessageCapture capture;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QScreen* from = form.screen();
+        QScreen* to = from == screens[0] ? screens[1] : screens[0];
+        QString differences;
+        QCOMPARE(form.devicePixelRatioF(), from->devicePixelRatio());
+        QVERIFY2(bannerIsPictureFor(form, form.devicePixelRatioF(), &differences), qPrintable(differences));
+
+        form.windowHandle()->setScreen(to);
+        form.move(to->geometry().topLeft() + QPoint(20, 20));
+        QTRY_COMPARE(form.devicePixelRatioF(), to->devicePixelRatio());
+        QVERIFY2(bannerIsPictureFor(form, to->devicePixelRatio(), &differences), qPrintable(differences));
+    }
+
+private:
+    // Whether the window's banner, drawn for a screen of `factor`, is the picture for `factor` pixel for pixel (the last
+    // row and column, which may share a pixel with what lies below and beside, left out).
+    static bool bannerIsPictureFor(TForm1& form, qreal factor, QString* differences) {
+        const QSize pixels = (QSizeF(775, 130) * factor).toSize();
+        const QRect shown(QPoint(0, 0), pixels - QSize(1, 1));
+        const int whole = int(std::round(factor));
+        const bool wholeScale = std::abs(factor - whole) < 0.001 && whole <= 3;
+        const QString made = !wholeScale || whole == 3 ? ":/images/banner@3x.jpg"
+                           : whole == 2                ? ":/images/banner@2x.jpg"
+                                                       : ":/images/banner.jpg";
+        QImage expected(made);
+        if (expected.isNull()) {
+            *differences = made + " is missing";
+            return false;
+        }
+        if (expected.size() != pixels) expected = expected.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        expected = expected.copy(shown).convertToFormat(QImage::Format_RGB32);
+        // The banner drawn at the screen's pixels. (Drawn with the whole window, a window moved to
+        // another screen under Qt's offscreen test platform is drawn clipped to the old screen's
+        // pixels: that platform does not follow a change of scale.)
+        QImage banner(pixels, QImage::Format_RGB32);
+        banner.setDevicePixelRatio(factor);
+        child<QLabel>(&form, "Image1")->render(&banner);
+        const QImage onScreen = banner.copy(shown);
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (distance(onScreen.pixelColor(x, y), expected.pixelColor(x, y)) > 2) ++differing;
+        if (differing == 0) return true;
+        onScreen.save(QDir::tempPath() + "/orvanta-banner-shown.png");
+        *differences = QString("at %1 the banner differs from %2 brought to %3 x %4 pixels in %5 of %6 pixels")
+                           .arg(factor).arg(made).arg(pixels.width()).arg(pixels.height()).arg(differing)
+                           .arg(shown.width() * shown.height());
+        return false;
     }
 };
 
