@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -127,6 +128,15 @@ void TForm1::showEvent(QShowEvent* event) {
         }
     }
     QWidget::showEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Moved to a screen of another scale, the window keeps its pixels on some window systems (X11
+    // with a scale for each screen), which makes it smaller than its fixed size there and cuts off
+    // its right and lower parts. It gets its size back once the move is done.
+    if (event->size() != kClientSize)
+        QMetaObject::invokeMethod(this, [this] { if (size() != kClientSize) resize(kClientSize); }, Qt::QueuedConnection);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -356,6 +356,8 @@ private slots:
         form.windowHandle()->setScreen(to);
         form.move(to->geometry().topLeft() + QPoint(20, 20));
         QTRY_COMPARE(form.devicePixelRatioF(), to->devicePixelRatio());
+        // The whole window, not the old screen's pixels of it.
+        QTRY_COMPARE(form.size(), TForm1::kClientSize);
         QVERIFY2(bannerIsPictureFor(form, to->devicePixelRatio(), &differences), qPrintable(differences));
     }
 
