@@ -1,12 +1,12 @@
 #include "shell/screen_fit.h"
 
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtMath>
 #include <algorithm>
 #include <optional>
-#include <private/qhighdpiscaling_p.h>
-#include <qpa/qplatformscreen.h>
 
 #ifndef Q_OS_WIN
 #include "shell/x11_window_manager.h"

@@ -1,5 +1,6 @@
 #include "shell/x11_window_manager.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace orvanta {
 namespace {
@@ -32,7 +32,8 @@ xcb_window_t rootWindow(xcb_connection_t* connection) {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     Owned<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr),
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name),
+                              nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
@@ -40,7 +41,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 // Window `window`'s property `property` of `type`, as 32-bit values (at most 1024 of them).
 std::vector<uint32_t> values(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
     Owned<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, type, 0, 1024), nullptr),
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, type, 0, 1024),
+                               nullptr),
         &std::free);
     if (!reply || reply->type != type || reply->format != 32) return {};
     const auto* first = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));

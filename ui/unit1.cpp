@@ -121,7 +121,8 @@ void TForm1::showEvent(QShowEvent* event) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
             const QMargins told(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+                                frameGeometry().right() - geometry().right(),
+                                frameGeometry().bottom() - geometry().bottom());
             const QMargins frame = told.isNull() ? orvanta::ExpectedFrame(screen) : told;
             const QPoint framePosition = orvanta::CentredFramePosition(size(), frame, orvanta::FreeAreaOf(screen));
             setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), size()));  // the client area's place
@@ -135,8 +136,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     // Moved to a screen of another scale, the window keeps its pixels on some window systems (X11
     // with a scale for each screen), which makes it smaller than its fixed size there and cuts off
     // its right and lower parts. It gets its size back once the move is done.
-    if (event->size() != kClientSize)
-        QMetaObject::invokeMethod(this, [this] { if (size() != kClientSize) resize(kClientSize); }, Qt::QueuedConnection);
+    const auto restore = [this] {
+        if (size() != kClientSize) resize(kClientSize);
+    };
+    if (event->size() != kClientSize) QMetaObject::invokeMethod(this, restore, Qt::QueuedConnection);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -17,9 +17,11 @@ void FillWholePixelLine(QPainter& painter, const QRect& line, const QColor& colo
     const int thickness = WholeLinePixels(std::abs(toDevice.m11()));
     QRect band;
     if (line.height() == 1)  // across
-        band = QRect(QPoint(pixel(device.left()), pixel(device.top())), QSize(pixel(device.right()) - pixel(device.left()), thickness));
+        band = QRect(QPoint(pixel(device.left()), pixel(device.top())),
+                     QSize(pixel(device.right()) - pixel(device.left()), thickness));
     else  // down
-        band = QRect(QPoint(pixel(device.left()), pixel(device.top())), QSize(thickness, pixel(device.bottom()) - pixel(device.top())));
+        band = QRect(QPoint(pixel(device.left()), pixel(device.top())),
+                     QSize(thickness, pixel(device.bottom()) - pixel(device.top())));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Coordinates in device pixels: what maps them there is taken back out of the transform.
