@@ -135,11 +135,18 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Moved to a screen of another scale, the window keeps its pixels on some window systems (X11
     // with a scale for each screen), which makes it smaller than its fixed size there and cuts off
-    // its right and lower parts. It gets its size back once the move is done.
+    // its right and lower parts. It gets its size back once the move is done: once for each change
+    // of scale, so a window manager that keeps the window smaller than the screen is not fought.
+    if (event->size() == kClientSize) {
+        sizedForScale_ = devicePixelRatioF();
+        return;
+    }
+    if (devicePixelRatioF() == sizedForScale_) return;
     const auto restore = [this] {
+        sizedForScale_ = devicePixelRatioF();
         if (size() != kClientSize) resize(kClientSize);
     };
-    if (event->size() != kClientSize) QMetaObject::invokeMethod(this, restore, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, restore, Qt::QueuedConnection);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -80,6 +80,7 @@ private:
     std::function<bool(QObject*, QEvent*)> FOldGridWindowProc;
     QString workingCopyPath_;  // where start-up wrote the working copy; empty before that
     bool centred_ = false;
+    qreal sizedForScale_ = 0;  // the scale the window last had its fixed size at
     bool keywordPressed_ = false;  // a left press in the keyword box awaits its release
 };
 
