@@ -362,8 +362,9 @@ private slots:
     }
 
 private:
-    // Whether the window's banner, drawn for a screen of `factor`, is the picture for `factor` pixel for pixel (the last
-    // row and column, which may share a pixel with what lies below and beside, left out).
+    // Whether the window's banner, as the window shows it at `factor`, is the picture for that
+    // scale pixel for pixel (the last row and column, which may share a pixel with what lies below
+    // and beside, left out).
     static bool bannerIsPictureFor(TForm1& form, qreal factor, QString* differences) {
         const QSize pixels = (QSizeF(775, 130) * factor).toSize();
         const QRect shown(QPoint(0, 0), pixels - QSize(1, 1));
@@ -379,13 +380,7 @@ private:
         }
         if (expected.size() != pixels) expected = expected.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         expected = expected.copy(shown).convertToFormat(QImage::Format_RGB32);
-        // The banner drawn at the screen's pixels. (Drawn with the whole window, a window moved to
-        // another screen under Qt's offscreen test platform is drawn clipped to the old screen's
-        // pixels: that platform does not follow a change of scale.)
-        QImage banner(pixels, QImage::Format_RGB32);
-        banner.setDevicePixelRatio(factor);
-        child<QLabel>(&form, "Image1")->render(&banner);
-        const QImage onScreen = banner.copy(shown);
+        const QImage onScreen = form.grab().toImage().copy(shown).convertToFormat(QImage::Format_RGB32);
         int differing = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
