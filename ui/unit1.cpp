@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -119,6 +118,7 @@ void TForm1::showEvent(QShowEvent* event) {
     // counted, so the title bar does not end up under a panel or off the screen.
     if (!centred_) {
         centred_ = true;
+        fittedScale_ = devicePixelRatioF();
         if (QScreen* screen = this->screen()) {
             const QMargins told(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                                 frameGeometry().right() - geometry().right(),
@@ -131,22 +131,25 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // Moved to a screen of another scale, the window keeps its pixels on some window systems (X11
-    // with a scale for each screen), which makes it smaller than its fixed size there and cuts off
-    // its right and lower parts. It gets its size back once the move is done: once for each change
-    // of scale, so a window manager that keeps the window smaller than the screen is not fought.
-    if (event->size() == kClientSize) {
-        sizedForScale_ = devicePixelRatioF();
-        return;
-    }
-    if (devicePixelRatioF() == sizedForScale_) return;
-    const auto restore = [this] {
-        sizedForScale_ = devicePixelRatioF();
-        if (size() != kClientSize) resize(kClientSize);
-    };
-    QMetaObject::invokeMethod(this, restore, Qt::QueuedConnection);
+bool TForm1::event(QEvent* event) {
+    // Moved to a screen of another scale, Qt keeps the window's pixels on some window systems (X11
+    // with a scale for each screen): the window would be drawn at the new scale but cut off at its
+    // right and lower parts. Its fixed size is set anew there once the move is done.
+    bool scaleEvent = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    scaleEvent = scaleEvent || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (scaleEvent) QMetaObject::invokeMethod(this, &TForm1::fitToScale, Qt::QueuedConnection);
+    return QWidget::event(event);
+}
+
+void TForm1::fitToScale() {
+    if (devicePixelRatioF() == fittedScale_) return;
+    fittedScale_ = devicePixelRatioF();
+    // Through a size one unit smaller, so that Qt tells the window system the size and its limits
+    // at the new scale even where it believes the size unchanged.
+    setFixedSize(kClientSize - QSize(1, 1));
+    setFixedSize(kClientSize);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -36,10 +36,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sets the fixed size anew after a change of scale.
+    void fitToScale();
+
     // Lifecycle
     void FormCreate();
     void FormClose();
@@ -80,7 +83,7 @@ private:
     std::function<bool(QObject*, QEvent*)> FOldGridWindowProc;
     QString workingCopyPath_;  // where start-up wrote the working copy; empty before that
     bool centred_ = false;
-    qreal sizedForScale_ = 0;  // the scale the window last had its fixed size at
+    qreal fittedScale_ = 0;  // the scale the window last had its fixed size set at
     bool keywordPressed_ = false;  // a left press in the keyword box awaits its release
 };
 
