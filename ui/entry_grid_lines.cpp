@@ -27,11 +27,7 @@ bool EntryGrid::event(QEvent* event) {
     const bool handled = QTableView::event(event);
     if (event->type() == QEvent::Paint && frameColor_.isValid()) {  // the frame; the cells paint their own
         QPainter painter(this);
-        const int w = width(), h = height();
-        FillWholePixelLine(painter, QRect(0, 0, w, 1), frameColor_);
-        FillWholePixelLine(painter, QRect(0, h - 1, w, 1), frameColor_);
-        FillWholePixelLine(painter, QRect(0, 0, 1, h), frameColor_);
-        FillWholePixelLine(painter, QRect(w - 1, 0, 1, h), frameColor_);
+        FillWholePixelSides(painter, rect(), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, frameColor_);
     }
     return handled;
 }
@@ -68,9 +64,7 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QObject*>(corner_)->event(event);
         QPainter painter(corner_);
         const QColor colour = horizontalHeader()->property("lineColor").value<QColor>();
-        const int w = corner_->width(), h = corner_->height();
-        FillWholePixelLine(painter, QRect(w - 1, 0, 1, h), colour);
-        FillWholePixelLine(painter, QRect(0, h - 1, w, 1), colour);
+        FillWholePixelSides(painter, corner_->rect(), Qt::RightEdge | Qt::BottomEdge, colour);
         return true;
     }
     return QTableView::eventFilter(watched, event);

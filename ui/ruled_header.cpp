@@ -15,7 +15,6 @@ void RuledHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->save();
     painter->setClipRect(rect);  // the style may leave its own clip behind
-    FillWholePixelLine(*painter, QRect(rect.right(), rect.top(), 1, rect.height()), lineColor_);
-    FillWholePixelLine(*painter, QRect(rect.left(), rect.bottom(), rect.width(), 1), lineColor_);
+    FillWholePixelSides(*painter, rect, Qt::RightEdge | Qt::BottomEdge, lineColor_);
     painter->restore();
 }

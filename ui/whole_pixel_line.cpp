@@ -29,3 +29,10 @@ void FillWholePixelLine(QPainter& painter, const QRect& line, const QColor& colo
     painter.fillRect(band, colour);
     painter.restore();
 }
+
+void FillWholePixelSides(QPainter& painter, const QRect& rect, Qt::Edges sides, const QColor& colour) {
+    if (sides & Qt::TopEdge) FillWholePixelLine(painter, QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    if (sides & Qt::BottomEdge) FillWholePixelLine(painter, QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    if (sides & Qt::LeftEdge) FillWholePixelLine(painter, QRect(rect.left(), rect.top(), 1, rect.height()), colour);
+    if (sides & Qt::RightEdge) FillWholePixelLine(painter, QRect(rect.right(), rect.top(), 1, rect.height()), colour);
+}

@@ -16,3 +16,7 @@ int WholeLinePixels(qreal devicePixelRatio);
 // `colour` as such a line: it starts at the device pixel where the unit starts, rounded as Qt
 // rounds a widget's place, and keeps the line's length.
 void FillWholePixelLine(QPainter& painter, const QRect& line, const QColor& colour);
+
+// Fills the `sides` of `rect` (in the painter's coordinates) with such lines: the one unit along
+// each side, just inside it.
+void FillWholePixelSides(QPainter& painter, const QRect& rect, Qt::Edges sides, const QColor& colour);

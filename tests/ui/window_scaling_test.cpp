@@ -31,18 +31,29 @@ int distance(QColor a, QColor b) {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-// How much of one side of a rectangle (in the picture's pixels) is a line of the colour on the
-// background: the best share over the pixel rows or columns within two pixels of where that side
-// falls. A pixel counts where the line covers at least about half of it (a 1-pixel line that
-// falls between two pixels is drawn half into each). The first and last few pixels are left out,
-// where corners are rounded or lines meet.
-double lineShare(const QImage& picture, const QRectF& rect, Side side, QColor colour, QColor background) {
-    const int tolerance = distance(colour, background) * 55 / 100;
+// Where one side of a rectangle (in the picture's pixels) falls across, and the stretch along it
+// looked at: the first and last few pixels are left out, where corners are rounded or lines meet.
+struct SideScan {
+    bool horizontal;
+    qreal edge;    // the pixel row or column of the side
+    int from, to;  // along it, `to` past the end
+};
+
+SideScan scanOf(const QRectF& rect, Side side) {
     const bool horizontal = side == Side::Top || side == Side::Bottom;
     const qreal edge = side == Side::Top ? rect.top() : side == Side::Bottom ? rect.bottom() - 1
                      : side == Side::Left ? rect.left() : rect.right() - 1;
-    const int from = int(std::ceil(horizontal ? rect.left() : rect.top())) + 4;
-    const int to = int(std::floor(horizontal ? rect.right() : rect.bottom())) - 4;
+    return {horizontal, edge, int(std::ceil(horizontal ? rect.left() : rect.top())) + 4,
+            int(std::floor(horizontal ? rect.right() : rect.bottom())) - 4};
+}
+
+// How much of one side of a rectangle (in the picture's pixels) is a line of the colour on the
+// background: the best share over the pixel rows or columns within two pixels of where that side
+// falls. A pixel counts where the line covers at least about half of it (a 1-pixel line that
+// falls between two pixels is drawn half into each).
+double lineShare(const QImage& picture, const QRectF& rect, Side side, QColor colour, QColor background) {
+    const int tolerance = distance(colour, background) * 55 / 100;
+    const auto [horizontal, edge, from, to] = scanOf(rect, side);
     double best = 0;
     for (int at = int(std::floor(edge)) - 2; at <= int(std::ceil(edge)) + 2; ++at) {
         int hits = 0;
@@ -78,11 +89,7 @@ struct LineProfile {
 LineProfile profile(const QImage& picture, const QRectF& rect, Side side, QColor colour, QColor background,
                     bool contentInside) {
     const int tolerance = distance(colour, background) * 20 / 100;
-    const bool horizontal = side == Side::Top || side == Side::Bottom;
-    const qreal edge = side == Side::Top ? rect.top() : side == Side::Bottom ? rect.bottom() - 1
-                     : side == Side::Left ? rect.left() : rect.right() - 1;
-    const int from = int(std::ceil(horizontal ? rect.left() : rect.top())) + 4;
-    const int to = int(std::floor(horizontal ? rect.right() : rect.bottom())) - 4;
+    const auto [horizontal, edge, from, to] = scanOf(rect, side);
     QMap<int, int> thicknesses;
     int soft = 0;
     for (int along = from; along < to; ++along) {
@@ -101,11 +108,10 @@ LineProfile profile(const QImage& picture, const QRectF& rect, Side side, QColor
     }
     LineProfile result;
     if (to <= from) return result;
+    // The commonest thickness the line has where it is there at all.
     for (auto it = thicknesses.cbegin(); it != thicknesses.cend(); ++it)
-        if (it.value() > thicknesses.value(result.thickness, 0) || result.thickness == 0) {
-            if (it.key() == 0 && thicknesses.size() > 1) continue;
+        if (it.key() > 0 && (result.thickness == 0 || it.value() > thicknesses.value(result.thickness)))
             result.thickness = it.key();
-        }
     result.even = double(thicknesses.value(result.thickness)) / (to - from);
     result.soft = double(soft) / (to - from);
     return result;
