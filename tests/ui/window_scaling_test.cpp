@@ -1,6 +1,8 @@
 // The window at the display scalings people use (run once per factor, QT_SCALE_FACTOR set by the
 // test's entry): every line of the skin whole, pictures drawn for the factor.
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QTabBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -32,19 +34,19 @@ int distance(QColor a, QColor b) {
 }
 
 // Where one side of a rectangle (in the picture's pixels) falls across, and the stretch along it
-// looked at: the first and last few pixels are left out, where corners are rounded or lines meet.
+// looked at: the first and last `inset` pixels are left out, where corners are rounded or lines meet.
 struct SideScan {
     bool horizontal;
     qreal edge;    // the pixel row or column of the side
     int from, to;  // along it, `to` past the end
 };
 
-SideScan scanOf(const QRectF& rect, Side side) {
+SideScan scanOf(const QRectF& rect, Side side, int inset = 4) {
     const bool horizontal = side == Side::Top || side == Side::Bottom;
     const qreal edge = side == Side::Top ? rect.top() : side == Side::Bottom ? rect.bottom() - 1
                      : side == Side::Left ? rect.left() : rect.right() - 1;
-    return {horizontal, edge, int(std::ceil(horizontal ? rect.left() : rect.top())) + 4,
-            int(std::floor(horizontal ? rect.right() : rect.bottom())) - 4};
+    return {horizontal, edge, int(std::ceil(horizontal ? rect.left() : rect.top())) + inset,
+            int(std::floor(horizontal ? rect.right() : rect.bottom())) - inset};
 }
 
 // How much of one side of a rectangle (in the picture's pixels) is a line of the colour on the
@@ -78,31 +80,47 @@ bool isBlend(QColor pixel, QColor colour, QColor background, int tolerance) {
 
 // One side of a rectangle (in the picture's pixels) as the picture draws it: how many pixels thick
 // the line of the colour is at most places along it, the share of places where it has that
-// thickness, and the share where a pixel near it is a soft blend of line and background. Where
-// the rectangle holds other things (a frame's scroll bars), only the side's outer half is looked
-// at for blends.
+// thickness, and the share where a pixel just beside the line is a soft blend of line and
+// what lies beside it: `background` outside, `inside` inside (where no pixel has the line's colour,
+// any pixel near). Where the rectangle holds things that shade (a frame's scroll bars, a button's
+// face), `inside` is no colour: a pixel inside the line is judged against the one beyond it.
 struct LineProfile {
     int thickness = 0;
     double even = 0, soft = 0;
 };
 
 LineProfile profile(const QImage& picture, const QRectF& rect, Side side, QColor colour, QColor background,
-                    bool contentInside) {
+                    QColor inside, int inset) {
     const int tolerance = distance(colour, background) * 20 / 100;
-    const auto [horizontal, edge, from, to] = scanOf(rect, side);
+    const auto [horizontal, edge, from, to] = scanOf(rect, side, inset);
+    const int nearFrom = int(std::floor(edge)) - 2, nearTo = int(std::ceil(edge)) + 2;
     QMap<int, int> thicknesses;
     int soft = 0;
     for (int along = from; along < to; ++along) {
-        int thickness = 0;
+        const auto pixelAt = [&](int at) { return picture.pixelColor(horizontal ? QPoint(along, at) : QPoint(at, along)); };
+        const auto validAt = [&](int at) { return picture.valid(horizontal ? QPoint(along, at) : QPoint(at, along)); };
+        // Beside the line: a blend with what lies there, or where that shades, with the pixel beyond.
+        const auto blendAt = [&](int at, int outward) {
+            if (!validAt(at)) return false;
+            const bool inner = side == Side::Top || side == Side::Left ? outward > 0 : outward < 0;
+            QColor there = inner ? inside : background;
+            if (!there.isValid()) {
+                if (!validAt(at + outward)) return false;
+                there = pixelAt(at + outward);
+            }
+            return isBlend(pixelAt(at), colour, there, distance(colour, there) * 20 / 100);
+        };
+        int thickness = 0, first = 0, last = 0;
+        for (int at = nearFrom; at <= nearTo; ++at)
+            if (validAt(at) && distance(pixelAt(at), colour) <= tolerance) {
+                if (thickness++ == 0) first = at;
+                last = at;
+            }
         bool blended = false;
-        for (int at = int(std::floor(edge)) - 2; at <= int(std::ceil(edge)) + 2; ++at) {
-            const QPoint p = horizontal ? QPoint(along, at) : QPoint(at, along);
-            if (!picture.valid(p)) continue;
-            const QColor pixel = picture.pixelColor(p);
-            const bool inside = side == Side::Top || side == Side::Left ? at > edge : at < edge;
-            if (distance(pixel, colour) <= tolerance) ++thickness;
-            else if (!(contentInside && inside) && isBlend(pixel, colour, background, tolerance)) blended = true;
-        }
+        if (thickness > 0)
+            blended = blendAt(first - 1, -1) || blendAt(last + 1, 1);
+        else
+            for (int at = nearFrom; at <= nearTo; ++at) blended = blended || blendAt(at, -1) || blendAt(at, 1);
         ++thicknesses[thickness];
         soft += blended;
     }
@@ -255,39 +273,51 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
     }
 
-    // The list's lines (its frame, the column titles' and the row indicator's lines, the rules
-    // between rows) are whole pixels in the skin's colour, one thickness along each line and the
-    // same for all of them: none drawn soft between two pixels, no rule thicker than the next.
-    void listLinesAreOneWholeThickness() {
+    // The lines of the list (its frame, the column titles' and the row indicator's lines, the rules
+    // between rows) and of the skin's controls (buttons, the keyword box, the group box, the tabs
+    // and the page frame) are whole pixels in the skin's colour, one thickness along each line and
+    // the same for all of them: none drawn soft between two pixels, no rule thicker than the next.
+    // A button's line keeps this in the colours of focus and of the pointer on it.
+    void linesAreOneWholeThickness() {
         TestDataFolder folder;
         MessageCapture capture;
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const qreal factor = form.devicePixelRatioF();
-        const QImage picture = form.grab().toImage();
         auto* grid = child<QTableView>(&form, "DBGrid1");
         QVERIFY(grid->model() && grid->model()->rowCount() > 10);
 
-        const QColor listFrame("#b8b8b8"), page("#f6f8fb"), headerLine("#ababab"), headerFace("#e7e7e7"),
-            indicatorFace("#f4f4f4"), rule("#c7c7c7"), cell("#ffffff");
+        const QColor listFrame("#b8b8b8"), page("#f6f8fb"), window("#eef1f6"), headerLine("#ababab"),
+            headerFace("#e7e7e7"), indicatorFace("#f4f4f4"), rule("#c7c7c7"), cell("#ffffff"), control("#8d9bb8"),
+            group("#b7c1d6"), focused("#3d5a99"), pointedAt("#5b6f99");
+        const QColor shaded;  // no one colour inside: the pixel beyond is what a pixel there is judged against
         struct Line {
             QString what;
             QRectF rect;
             QColor colour, background;
             Side side;
-            bool contentInside = false;
+            QColor inside;
+            int inset = 4;  // pixels left out at either end
         };
         QList<Line> lines;
-        const QRectF frame = inPicture(grid, &form, factor);
-        for (Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right})
-            lines.append({QString("the list's frame, %1 side").arg(sideName(side)), frame, listFrame, page, side, true});
-        lines.append({"the column titles' lower line", inPicture(grid->horizontalHeader(), &form, factor), headerLine,
-                      headerFace, Side::Bottom});
+        const QList<Side> allSides{Side::Top, Side::Bottom, Side::Left, Side::Right};
+        const auto rectOf = [&](const QWidget* w) { return inPicture(w, &form, factor); };
+        // A frame with corners rounded by `radius` units is looked at between its curves.
+        const auto addFrame = [&](const QString& what, const QRectF& rect, QColor colour, QColor background,
+                                  QColor inside, QList<Side> sides, int radius = 0) {
+            for (Side side : sides)
+                lines.append({QString("%1, %2 side").arg(what, sideName(side)), rect, colour, background, side,
+                              inside, int(std::ceil(radius * factor)) + 4});
+        };
+
+        addFrame("the list's frame", rectOf(grid), listFrame, page, shaded, allSides);
+        lines.append({"the column titles' lower line", rectOf(grid->horizontalHeader()), headerLine, headerFace,
+                      Side::Bottom, headerFace});
         QHeaderView* indicator = grid->verticalHeader();
-        QRectF indicatorRect = inPicture(indicator, &form, factor);
+        QRectF indicatorRect = rectOf(indicator);
         indicatorRect.setHeight(std::min(indicator->length(), indicator->height()) * factor);
-        lines.append({"the row indicator's line", indicatorRect, headerLine, indicatorFace, Side::Right});
+        lines.append({"the row indicator's line", indicatorRect, headerLine, indicatorFace, Side::Right, indicatorFace});
         // The rule under each whole row shown but the first (the current row, on the selection's colour).
         const QPoint viewport = grid->viewport()->mapTo(&form, QPoint(0, 0));
         const int columnEnd = std::min(grid->viewport()->width(), grid->horizontalHeader()->length());
@@ -296,27 +326,74 @@ private slots:
              ++row) {
             const int y = viewport.y() + grid->rowViewportPosition(row) + grid->rowHeight(row) - 1;
             lines.append({QString("the rule under row %1").arg(row),
-                          QRectF(viewport.x() * factor, y * factor, columnEnd * factor, factor), rule, cell, Side::Top});
+                          QRectF(viewport.x() * factor, y * factor, columnEnd * factor, factor), rule, cell, Side::Top, cell});
         }
+
+        for (const char* name : {"Button_Search", "Button_Refresh", "Button_Copy", "Button1", "Button2"})
+            addFrame(name, rectOf(child<QWidget>(&form, name)), control, page, shaded, allSides, 3);
+        for (const char* name : {"Button_Close", "Button_Updata"})
+            addFrame(name, rectOf(child<QWidget>(&form, name)), control, window, shaded, allSides, 3);
+        addFrame("the keyword box", rectOf(child<QWidget>(&form, "searchkeyword")), control, page, cell, allSides);
+        addFrame("the group box", rectOf(child<QWidget>(&form, "GroupBox1")), group, page, page, allSides, 2);
+        // The tabs, the selected one open into the page below it; the page frame around the pages'
+        // stack, its top line beside the tabs.
+        auto* tabs = child<QTabWidget>(&form, "PageControl1");
+        QTabBar* bar = tabs->tabBar();
+        QCOMPARE(tabs->currentIndex(), 0);
+        for (int index = 0; index < bar->count(); ++index) {
+            const QRect tab = bar->tabRect(index).adjusted(0, 0, -2, 0);  // the skin's 2 units after each
+            const QRectF inPicture(QPointF(bar->mapTo(&form, tab.topLeft())) * factor, QSizeF(tab.size()) * factor);
+            const QString what = QString("tab %1").arg(bar->tabText(index));
+            addFrame(what, inPicture, control, window, shaded, {Side::Top, Side::Left, Side::Right});
+            // Under the others lies the group box's line.
+            if (index != tabs->currentIndex()) addFrame(what, inPicture, control, group, shaded, {Side::Bottom});
+        }
+        const QRectF pages = rectOf(tabs->findChild<QStackedWidget*>()).adjusted(-factor, -factor, factor, factor);
+        // Inside it lies the group box's line.
+        addFrame("the page frame", pages, control, window, group, {Side::Bottom, Side::Left, Side::Right});
+        const QRectF barRect = rectOf(bar);
+        addFrame("the page frame beside the tabs", QRectF(QPointF(barRect.right(), pages.top()), pages.bottomRight()),
+                 control, window, group, {Side::Top});
 
         QStringList broken;
         QMap<int, QStringList> byThickness;
-        for (const Line& line : lines) {
-            const LineProfile drawn = profile(picture, line.rect, line.side, line.colour, line.background, line.contentInside);
-            byThickness[drawn.thickness] << line.what;
-            // Lines that meet it (a header's under each section, the rules beside the row
-            // indicator) make it thicker or look soft at a few places; a soft line is soft all along.
-            if (drawn.thickness == 0 || drawn.even < 0.9 || drawn.soft > 0.1)
-                broken << QString("%1: %2 px thick at %3 % of it, soft at %4 %")
-                              .arg(line.what).arg(drawn.thickness).arg(int(drawn.even * 100)).arg(int(drawn.soft * 100));
-        }
+        QImage picture = form.grab().toImage();
+        const auto look = [&](const QList<Line>& these) {
+            for (const Line& line : these) {
+                const LineProfile drawn =
+                    profile(picture, line.rect, line.side, line.colour, line.background, line.inside, line.inset);
+                byThickness[drawn.thickness] << line.what;
+                // Lines that meet it (a header's under each section, the rules beside the row
+                // indicator) make it thicker or look soft at a few places; a soft line is soft all along.
+                if (drawn.thickness == 0 || drawn.even < 0.9 || drawn.soft > 0.1)
+                    broken << QString("%1: %2 px thick at %3 % of it, soft at %4 %")
+                                  .arg(line.what).arg(drawn.thickness).arg(int(drawn.even * 100)).arg(int(drawn.soft * 100));
+            }
+        };
+        look(lines);
+
+        // A button with the focus, then one with the pointer on it.
+        auto* search = child<QPushButton>(&form, "Button_Search");
+        auto* copy = child<QPushButton>(&form, "Button_Copy");
+        search->setFocus();
+        // Into the window, then onto the button, as a pointer comes.
+        QTest::mouseMove(form.windowHandle(), QPoint(5, 5));
+        QTest::mouseMove(form.windowHandle(), copy->mapTo(&form, copy->rect().center()));
+        QTRY_VERIFY(search->hasFocus() && copy->underMouse());
+        QCoreApplication::processEvents();
+        picture = form.grab().toImage();
+        lines.clear();
+        addFrame("Button_Search with the focus", rectOf(search), focused, page, shaded, allSides, 3);
+        addFrame("Button_Copy under the pointer", rectOf(copy), pointedAt, page, shaded, allSides, 3);
+        look(lines);
+
         if (byThickness.size() > 1) {
             QStringList sizes;
             for (auto it = byThickness.cbegin(); it != byThickness.cend(); ++it)
                 sizes << QString("%1 px: %2").arg(it.key()).arg(it.value().join(", "));
             broken << "lines of different thickness (" + sizes.join("; ") + ")";
         }
-        if (!broken.isEmpty()) picture.save(QDir::tempPath() + "/orvanta-list-lines.png");
+        if (!broken.isEmpty() || qEnvironmentVariableIsSet("KEEP")) picture.save(QDir::tempPath() + "/orvanta-lines.png");
         QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
     }
 
