@@ -11,7 +11,7 @@
 #include "ui/data_source.h"
 #include "store/query.h"
 #include "ui/skin_data.h"
-#include "ui_unit1.h"
+#include "form/ui_unit1.h"
 
 class QEvent;
 
