@@ -113,15 +113,17 @@ windows: build windows-deps
 
 # orvanta.exe under Wine in Xvfb as a user would use it and at the display scalings users set;
 # the setup program installing, replacing and removing it; the window tests under Wine on Qt's
-# offscreen platform (the scaling tests at the factors laptops use); the store under Wine.
+# offscreen platform (the scaling tests at the factors laptops use); the store under Wine. Wine
+# keeps a QT_ variable from the program it starts; WINEQT_NAME reaches it as QT_NAME.
 WINDOW_TESTS := window_lifecycle_tests window_behaviour_tests
 windows-test: windows-package test-windows-store
 	. scripts/wine-env && cd $(WIN_BUILD) && for t in $(WINDOW_TESTS); do \
-	  QT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \
+	  WINEQT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \
 	  grep '^Totals' $$t.txt; done
 	. scripts/wine-env && cd $(WIN_BUILD) && for f in 1 1.25 1.5 1.75 2; do \
-	  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$$f "$$WINE" ./window_scaling_tests.exe -o "scaling-$$f.txt,txt" >/dev/null 2>&1 || \
-	  { cat scaling-$$f.txt; exit 1; }; echo "at $$f: $$(grep '^Totals' scaling-$$f.txt)"; done
+	  WINEQT_QPA_PLATFORM=offscreen WINEQT_SCALE_FACTOR=$$f ORVANTA_TEST_SCALE=$$f "$$WINE" ./window_scaling_tests.exe \
+	  -o "scaling-$$f.txt,txt" >/dev/null 2>&1 || { cat scaling-$$f.txt; exit 1; }; \
+	  echo "at $$f: $$(grep '^Totals' scaling-$$f.txt)"; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
 	scripts/windows-scaling $(WIN_BUILD)/orvanta.exe
 	scripts/windows-setup-test $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64-setup.exe

@@ -163,6 +163,16 @@ double detail(const QImage& picture) {
 class WindowScalingTest : public QObject {
     Q_OBJECT
 private slots:
+    // A run meant for a scale (ORVANTA_TEST_SCALE) runs at it. Under Wine, QT_SCALE_FACTOR reaches
+    // the program only as WINEQT_SCALE_FACTOR: set the other way, every run would be at 100 %.
+    void initTestCase() {
+        const QString meant = qEnvironmentVariable("ORVANTA_TEST_SCALE");
+        if (meant.isEmpty()) return;
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        QVERIFY2(qFuzzyCompare(scale, meant.toDouble()),
+                 qPrintable(QString("meant to run at %1, runs at %2").arg(meant).arg(scale)));
+    }
+
     // The factor that brings the window and its frame inside a screen's free area, never below one
     // pixel a unit.
     void fitFactor_data() {
