@@ -22,8 +22,7 @@ void SkinButton::paintEvent(QPaintEvent* event) {
     QStyleOptionButton option;
     initStyleOption(&option);
     // As the style sheet orders its states: focus over hover.
-    const QColor colour = !lineColor_.isValid()                    ? QColor()
-                          : option.state & QStyle::State_HasFocus  ? orUsual(focusLineColor_, lineColor_)
+    const QColor colour = option.state & QStyle::State_HasFocus    ? orUsual(focusLineColor_, lineColor_)
                           : option.state & QStyle::State_MouseOver ? orUsual(hoverLineColor_, lineColor_)
                                                                    : lineColor_;
     QPainter painter(this);

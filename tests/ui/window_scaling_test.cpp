@@ -403,7 +403,7 @@ private slots:
                 sizes << QString("%1 px: %2").arg(it.key()).arg(it.value().join(", "));
             broken << "lines of different thickness (" + sizes.join("; ") + ")";
         }
-        if (!broken.isEmpty() || qEnvironmentVariableIsSet("KEEP")) picture.save(QDir::tempPath() + "/orvanta-lines.png");
+        if (!broken.isEmpty()) picture.save(QDir::tempPath() + "/orvanta-lines.png");
         QVERIFY2(broken.isEmpty(), qPrintable(QString("at %1: ").arg(factor) + broken.join("; ")));
     }
 
