@@ -88,6 +88,9 @@ test-windows-store: build windows-deps
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 	. scripts/wine-env && cmake --build $(WIN_STORE_BUILD) -j$(JOBS)
 	. scripts/wine-env && cd $(WIN_STORE_BUILD) && ctest --output-on-failure -j$(JOBS) --repeat until-pass:2 $(CTEST_RESULTS)
+	@# Again with drive C: nearly full: the files of tens of GiB the tests make must stay sparse.
+	scripts/wine-small-disk 1024 $(WIN_STORE_BUILD)/tests/store_tests.exe --gtest_brief=1 || \
+	  scripts/wine-small-disk 1024 $(WIN_STORE_BUILD)/tests/store_tests.exe --gtest_brief=1
 	$(BUILD)/tests/write-test-databases $(WIN_STORE_BUILD)/compared
 	scripts/compare-windows-export $(BUILD)/tools/jet-export $(WIN_STORE_BUILD)/tools/jet-export.exe \
 	  $(WIN_STORE_BUILD)/compared ../shared/fixtures/jet4

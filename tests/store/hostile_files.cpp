@@ -2,6 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <winioctl.h>
+#endif
 
 #include "store/jet/byte_writer.h"
 #include "store/jet/data_page.h"
@@ -85,6 +91,17 @@ std::vector<uint32_t> entryDataPages(const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> entryDataPagesOfType(std::vector<uint8_t> bytes, uint8_t type) {
     for (uint32_t p : entryDataPages(bytes)) bytes[static_cast<size_t>(p) * kPageSize] = type;
+    return bytes;
+}
+
+// One byte changed on the entry table's second data page: its type, or the owner it names.
+std::vector<uint8_t> secondDataPageOfType(std::vector<uint8_t> bytes, uint8_t type) {
+    bytes[static_cast<size_t>(entryDataPages(bytes).at(1)) * kPageSize + page::kType] = type;
+    return bytes;
+}
+
+std::vector<uint8_t> secondDataPageOwnedBy(std::vector<uint8_t> bytes, uint32_t owner) {
+    put32(bytes, static_cast<size_t>(entryDataPages(bytes).at(1)) * kPageSize + page::kOwner, owner);
     return bytes;
 }
 
@@ -181,7 +198,14 @@ std::vector<HostileCase> hostileCases() {
         {"table_definition_continues_over_32_pages", definitionContinuesOver(good, 32), 0,
          "table 'data': table definition at page 5 continues over more than 32 pages"},
         {"data_pages_of_type_0x07", entryDataPagesOfType(good, 0x07), 0,
-         "listed in the usage map of table 'data', has no page type the engine writes (7)"},
+         "listed in the usage map of table 'data' as one of its data pages, is not a data page (page type 7)"},
+        {"second_data_page_of_type_0x00", secondDataPageOfType(good, 0x00), 0,
+         "page " + std::to_string(entryDataPages(good).at(1)) +
+             ": listed in the usage map of table 'data' as one of its data pages, is not a data page (page type 0)"},
+        {"second_data_page_of_type_0x04", secondDataPageOfType(good, 0x04), 0, "is not a data page (page type 4)"},
+        {"second_data_page_owned_by_the_catalog", secondDataPageOwnedBy(good, kCatalogDefinition), 0,
+         "page " + std::to_string(entryDataPages(good).at(1)) +
+             ": listed in the usage map of table 'data' as one of its data pages, belongs to the table defined at page 2"},
         {"overflow_slots_point_at_a_live_row", overflowSlotsPointAtALiveRow(good, 0xFFFF), 0,
          "of table 'data' is reached a second time through an overflow pointer"},
         {"one_overflow_slot_points_at_a_live_row", overflowSlotsPointAtALiveRow(good, 1), 0,
@@ -197,13 +221,37 @@ std::vector<HostileCase> hostileCases() {
     };
 }
 
+// Gives the file at path the apparent size `size` without writing the bytes in between, so a case
+// of tens of GiB needs no free disk. std::filesystem::resize_file would do on POSIX; MinGW's
+// refuses any size above the disk's free space (its ftruncate64 checks it first, as if the
+// file could not be sparse), so on Windows the file is marked sparse and its end set directly.
+void stretchSparse(const std::string& path, uint64_t size) {
+#if defined(_WIN32)
+    const std::wstring name = std::filesystem::path(path).wstring();
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path + " to stretch it");
+    DWORD returned = 0;
+    // Not every file system has sparse files; where this fails, setting the end still works
+    // when the disk can hold the size.
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool stretched = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!stretched) throw std::runtime_error("cannot stretch " + path + " to " + std::to_string(size) + " bytes (error " + std::to_string(error) + ")");
+#else
+    std::filesystem::resize_file(path, size);
+#endif
+}
+
 void writeHostileFile(const HostileCase& c, const std::string& path) {
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         if (!out) throw std::runtime_error("cannot write " + path);
     }
-    if (c.apparentSize) std::filesystem::resize_file(path, c.apparentSize);
+    if (c.apparentSize) stretchSparse(path, c.apparentSize);
 }
 
 }  // namespace orvanta::store::testing

@@ -26,6 +26,10 @@ std::vector<Entry> collectionLikeEntries();
 
 std::vector<HostileCase> hostileCases();
 
+// Stretches the file at path to `size` bytes as a sparse file: no disk space is taken for the
+// stretch, on Windows as elsewhere.
+void stretchSparse(const std::string& path, uint64_t size);
+
 // Writes the case to path, sparse to its apparent size where it has one.
 void writeHostileFile(const HostileCase& c, const std::string& path);
 
