@@ -45,15 +45,16 @@ std::vector<RowLocation> Table::scan() const {
     std::vector<size_t> overflowed;  // places in rows reached through an overflow pointer
     for (uint32_t pageNumber : readUsageMap(*file_, definition_.ownedPagesMap)) {
         ByteView page = file_->page(pageNumber);
-        // The map lists the table's own pages, index pages among them; a page of no type the
-        // engine writes means the rows that were there are lost, and a result without them
-        // would pass for whole.
+        // The map lists exactly the table's data pages (as Access and Jet write it). One that is
+        // not a data page of this table has lost its rows, or the map is damaged: a result
+        // without them would pass for whole, so the read stops and names the page.
         const uint8_t type = page.u8(page::kType);
-        if (type > kUsageBitmapPage)
-            page.fail("listed in the usage map of table '" + toUtf8(name_) + "', has no page type the engine writes (" +
+        if (type != kDataPage)
+            page.fail("listed in the usage map of table '" + toUtf8(name_) + "' as one of its data pages, is not a data page (page type " +
                       std::to_string(type) + ")");
-        // Only data pages of this table count; a map that lists other pages is not trusted.
-        if (type != kDataPage || page.u32(page::kOwner) != definition_.page) continue;
+        if (const uint32_t owner = page.u32(page::kOwner); owner != definition_.page)
+            page.fail("listed in the usage map of table '" + toUtf8(name_) + "' as one of its data pages, belongs to the table defined at page " +
+                      std::to_string(owner));
         DataPage dataPage(page);
         for (uint16_t slot = 0; slot < dataPage.slotCount(); ++slot) {
             const uint16_t flags = dataPage.slotFlags(slot);
