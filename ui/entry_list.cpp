@@ -1,5 +1,6 @@
 // The list of entries: Refresh shows them all, Search the ones whose title holds a keyword.
 #include "shell/message_box.h"
+#include "store/entry_statements.h"
 #include "ui/text_conversion.h"
 #include "ui/unit1.h"
 
@@ -21,7 +22,7 @@ void TForm1::ShowTitleColumnOnly() {
 void TForm1::SetStatusText(const QString& text) { StatusPanel0->showMessage(text); }
 
 void TForm1::Button_RefreshClick() {
-    ReopenQuery(u"Select 编号,标题,内容 from data");
+    ReopenQuery(orvanta::store::kListRefresh);
     ShowTitleColumnOnly();
     SetStatusText("共" + QString::number(ADOQuery1.RecordCount()) + "条信息");
 }
@@ -33,11 +34,11 @@ void TForm1::Button_SearchClick() {
         return;
     }
     // The keyword travels as a bound value: whatever it holds cannot change the statement.
-    ReopenQuery(u"Select * from data where 标题 like :keyword", u"%" + toU16(keyword) + u"%");
+    ReopenQuery(orvanta::store::kTitleSearch, u"%" + toU16(keyword) + u"%");
     SetStatusText("关于" + keyword + "的信息,共搜索到" + QString::number(ADOQuery1.RecordCount()) + "条");
     if (ADOQuery1.Eof()) {
         orvanta::ShowMessage(QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        ReopenQuery(u"Select * from data");
+        ReopenQuery(orvanta::store::kAllEntries);
     }
     ShowTitleColumnOnly();
 }

@@ -10,6 +10,7 @@
 #include "shell/data_folder.h"
 #include "shell/message_box.h"
 #include "shell/res.h"
+#include "store/entry_statements.h"
 #include "ui/unit1.h"
 
 const QString TForm1::kWorkingCopyName = QStringLiteral("_.dll");
@@ -43,7 +44,7 @@ void TForm1::FormCreate() {
         ADOConnection1.SetConnectionString(
             orvanta::store::jetConnectionString(path.toStdString()));
 
-        ReopenQuery(u"Select * from data");
+        ReopenQuery(orvanta::store::kAllEntries);
 
         SetStatusText("共" + QString::number(ADOQuery1.RecordCount()) + "条信息");
 

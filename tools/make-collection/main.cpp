@@ -4,8 +4,9 @@
 //     one poem a line, fields separated by tabs). Entries are numbered from 1 in input order.
 //     Without inputs it reads Debian's fortunes-zh: tang300, then song100.
 // make-collection --check FILE
-//     Exits non-zero, saying what is missing, unless FILE is a Jet 4 database with table `data`
-//     and its columns 编号 (Long), 标题 (Text) and 内容 (Memo).
+//     Exits non-zero, saying what is wrong, unless the program can carry FILE and read it whole:
+//     a Jet 4 database of at most 1 GiB with table `data` and its columns 编号 (Long), 标题 (Text)
+//     and 内容 (Memo), every row read through the window's statements, no far larger than that.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "store/jet/database.h"
-#include "store/jet/jet_text.h"
 #include "store/jet/jet_writer.h"
+#include "tools/make-collection/collection_check.h"
 #include "tools/make-collection/poems.h"
 
 using namespace orvanta::store;
@@ -26,29 +26,9 @@ using namespace orvanta::collection;
 namespace {
 
 int check(const std::string& path) {
-    Database db = Database::open(path);
-    std::shared_ptr<const Table> table;
-    try {
-        table = db.table(u"data");
-    } catch (const StoreError&) {
-        std::fprintf(stderr, "make-collection: '%s' has no table 'data'\n", path.c_str());
-        return 1;
-    }
-    const struct {
-        const char16_t* name;
-        ColumnType type;
-        const char* typeName;
-    } wanted[] = {{u"编号", ColumnType::Long, "Long"}, {u"标题", ColumnType::Text, "Text"}, {u"内容", ColumnType::Memo, "Memo"}};
-    int problems = 0;
-    for (const auto& w : wanted) {
-        int index = table->columnIndex(w.name);
-        if (index < 0 || table->columns()[static_cast<size_t>(index)].type != w.type) {
-            std::fprintf(stderr, "make-collection: table 'data' in '%s' lacks the %s column '%s'\n", path.c_str(), w.typeName,
-                         toUtf8(w.name).c_str());
-            ++problems;
-        }
-    }
-    return problems ? 1 : 0;
+    const std::vector<std::string> problems = CollectionProblems(path);
+    for (const std::string& problem : problems) std::fprintf(stderr, "make-collection: %s\n", problem.c_str());
+    return problems.empty() ? 0 : 1;
 }
 
 }  // namespace
