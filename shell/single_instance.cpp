@@ -1,12 +1,15 @@
 #include "shell/single_instance.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
 #include <QWidget>
+#include <cstdio>
 
 #include "shell/data_folder.h"
 #include "shell/message_box.h"
@@ -60,22 +63,23 @@ SingleInstance::SingleInstance(const QString& folder)
     tryLock();
 }
 
+QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("instance.lock")); }
+
 void SingleInstance::tryLock() {
     first_ = true;
+    runningHost_.clear();
     if (folder_.isEmpty()) return;
-    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("instance.lock")));
+    lock_ = std::make_unique<QLockFile>(lockPath());
     // Held as long as the program runs: never stale by age, only when its process is gone.
     lock_->setStaleLockTime(0);
     bool locked = lock_->tryLock(0);
-    QString host, app;
-    if (!locked && lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&runningPid_, &host, &app) &&
-        runningPid_ == QCoreApplication::applicationPid() && host == lockMachineName()) {
-        // This very process cannot be holding it: the holder died, and its id is ours now. (Qt
-        // takes a lock as held while a process of the holder's id and name runs.)
-        locked = lock_->removeStaleLockFile() && lock_->tryLock(0);
-    }
+    bool unusable = false;
+    if (!locked && lock_->error() == QLockFile::LockFailedError && removeLockOfNoRunningProgram(unusable))
+        locked = lock_->tryLock(0);
     if (!locked) {
-        first_ = lock_->error() != QLockFile::LockFailedError;
+        // Only a lock a running program holds keeps this start from running.
+        first_ = unusable || lock_->error() != QLockFile::LockFailedError;
+        if (first_) std::fprintf(stderr, "orvanta: %s cannot be locked; this start runs without it\n", qPrintable(lock_->fileName()));
         lock_.reset();
         return;
     }
@@ -86,6 +90,43 @@ void SingleInstance::tryLock() {
     // One made before the watch began (a start at the same moment, or a dead program's) is
     // taken now: the window is about to show anyway.
     takeRequests();
+}
+
+// Qt has already taken over a lock whose process is gone, as its content names it; what is
+// left is a lock whose content names a running process, or one it cannot read at all. Removes
+// the lock where no running program can hold it; sets unusable where something that is no lock
+// file stands in its place and cannot be removed.
+bool SingleInstance::removeLockOfNoRunningProgram(bool& unusable) {
+    const QString path = lock_->fileName();
+    QString host, app;
+    if (lock_->getLockInfo(&runningPid_, &host, &app)) {
+        if (!host.isEmpty() && host != lockMachineName()) {
+            // A program on another machine that shares this folder: this machine cannot tell
+            // whether it runs, so the lock stays and the user is told where it is held.
+            runningHost_ = host;
+            return false;
+        }
+        // This very process cannot be holding it: the holder died, and its id is ours now. (Qt
+        // takes a lock as held while a process of the holder's id and name runs.)
+        return runningPid_ == QCoreApplication::applicationPid() && lock_->removeStaleLockFile();
+    }
+    runningPid_ = 0;
+    // Empty, garbled or unreadable: no program writes such a lock but one killed, or stopped by
+    // a full disk, between making the file and writing its content. A live holder keeps the
+    // file open (and, on POSIX, a lock on it), which removeStaleLockFile respects; the moment
+    // between its making the file and locking it is covered by leaving a file younger than a
+    // second alone.
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile() && !info.isDir())) return QFile::remove(path);
+    if (info.isDir()) {
+        unusable = !QDir().rmdir(path);  // an empty folder goes; anything in it is the user's
+        return !unusable;
+    }
+    if (qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) < kYoungestStaleLockMs) return false;
+    if (lock_->removeStaleLockFile()) return true;
+    // One the user cannot open is theirs to mend: made readable again, it goes the same way.
+    return !info.isReadable() && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           lock_->removeStaleLockFile();
 }
 
 bool SingleInstance::tryAgain() {
@@ -117,6 +158,14 @@ bool SingleInstance::askRunningToShow(int waitMs) const {
 
 bool RunsThisStart(SingleInstance& instance) {
     if (instance.isFirst()) return true;
+    if (!instance.runningHost().isEmpty()) {
+        // No request reaches a program on another machine; the user learns where it runs, and
+        // which file to remove if it no longer does (a machine that went down with it running).
+        ShowMessage(QStringLiteral("Orvanta已经在另一台计算机“%1”上运行,它与这台计算机使用同一个用户文件夹。请先在那里退出Orvanta;"
+                                   "如果那里已经没有运行,请删除文件“%2”后再试。")
+                        .arg(instance.runningHost(), QDir::toNativeSeparators(instance.lockPath())));
+        return false;
+    }
     if (instance.askRunningToShow() || instance.tryAgain()) return instance.isFirst();
     ShowMessage(QStringLiteral("Orvanta已经在运行,但没有响应。请稍后再试。"));
     return false;

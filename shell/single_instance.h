@@ -19,7 +19,8 @@ namespace orvanta {
 // same private folder, which the running program watches and takes away: no other user can send
 // or intercept it. A lock left by a program that died is taken over, also where its process id
 // has come back as this start's own (Wine numbers processes afresh with every session; PID
-// namespaces and restarts repeat ids too).
+// namespaces and restarts repeat ids too), and so is one whose content cannot be read (empty,
+// garbled, unreadable: a start killed while making it), which no running program holds.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,10 @@ public:
     ~SingleInstance() override;
 
     bool isFirst() const { return first_; }
+    // A later start whose lock is held on another machine (a home folder shared over the
+    // network): that machine's name as the lock gives it; empty otherwise.
+    const QString& runningHost() const { return runningHost_; }
+    QString lockPath() const;
 
     // A later start: asks the running program to show its window, waiting at most waitMs for it
     // to take the request. Returns whether it did. The running program is first given this
@@ -48,7 +53,11 @@ signals:
     void showRequested();
 
 private:
+    // A lock file younger than this may be one a live program has made and not yet locked.
+    static constexpr qint64 kYoungestStaleLockMs = 1000;
+
     void tryLock();
+    bool removeLockOfNoRunningProgram(bool& unusable);
     void takeRequests();
 
     QString folder_;
@@ -57,6 +66,7 @@ private:
     QFileSystemWatcher watcher_;
     bool first_ = true;
     qint64 runningPid_ = 0;  // the lock holder's process, as its lock file names it
+    QString runningHost_;
 };
 
 // Whether this start runs the program: it is the first, or the running program ended while this

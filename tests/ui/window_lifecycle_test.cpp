@@ -1,6 +1,8 @@
 // Start-up, the working copy, failed starts, the default exception handler and the layout.
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -640,6 +642,116 @@ private slots:
         // It holds the lock now: a later start finds it held.
         orvanta::SingleInstance later(folder.path());
         QVERIFY(!later.isFirst());
+    }
+
+    // What a start finds at instance.lock when no program runs: a lock whose content cannot be
+    // read (a start killed, or stopped by a full disk, between making the file and writing it),
+    // or something that is no lock file at all. None of them keeps the user out; only a file
+    // younger than a second is left alone, as a live program may be about to lock it.
+    void lockOfNoRunningProgramIsTakenWhateverItHolds_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("empty") << "file" << QByteArray() << 10 << true;
+        QTest::newRow("empty, made a moment ago") << "file" << QByteArray() << 0 << false;
+        QTest::newRow("garbled text") << "file" << QByteArray("not a lock\nat all\n") << 10 << true;
+        QTest::newRow("binary bytes") << "file" << QByteArray("\xff\xfe\x00\x01\x02", 5) << 10 << true;
+        QTest::newRow("process id only, cut short") << "file" << QByteArray("12") << 10 << true;
+        QTest::newRow("an empty folder") << "folder" << QByteArray() << 10 << true;
+        QTest::newRow("a folder with the user's file in it") << "full folder" << QByteArray() << 10 << true;
+        QTest::newRow("a dangling link") << "dangling link" << QByteArray() << 10 << true;
+    }
+
+    void lockOfNoRunningProgramIsTakenWhateverItHolds() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, taken);
+        QTemporaryDir folder;
+        const QString lockPath = folder.filePath("instance.lock");
+        if (kind == "file") {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(content);
+            QVERIFY(lock.flush());  // written before its time is set, or the write sets it again
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            lock.close();
+        } else if (kind == "folder" || kind == "full folder") {
+            QVERIFY(QDir().mkdir(lockPath));
+            if (kind == "full folder") {
+                QFile kept(lockPath + "/kept");
+                QVERIFY(kept.open(QIODevice::WriteOnly));
+            }
+        } else {
+            QVERIFY(QFile::link(folder.filePath("nowhere"), lockPath));
+        }
+        MessageCapture capture;
+        orvanta::SingleInstance start(folder.path());
+        QCOMPARE(start.isFirst(), taken);
+        if (kind == "file" && taken) {
+            // It holds the lock now, with its own content: a later start finds it held.
+            QVERIFY(!orvanta::SingleInstance(folder.path()).isFirst());
+        }
+        if (kind == "full folder") QVERIFY(QFile::exists(lockPath + "/kept"));  // the user's file stays
+        QVERIFY(capture.messages.isEmpty());
+    }
+
+    // A lock a live program holds, in a process of its own, is never taken; the later start
+    // gives that process its right to the foreground, named by the child's id, not its own.
+    // Once the program ends, the next start runs.
+    void lockHeldByALiveProcessIsNeverTaken() {
+        QTemporaryDir folder;
+        QProcess holder;
+        holder.start(QCoreApplication::applicationDirPath() + "/instance_lock_holder", {folder.path()});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(10000));
+        const QList<QByteArray> said = holder.readLine().trimmed().split(' ');
+        QCOMPARE(said.value(0), QByteArray("first"));
+        const qint64 holderPid = said.value(1).toLongLong();
+        QVERIFY(holderPid != QCoreApplication::applicationPid());
+
+        QList<qint64> granted;
+        const orvanta::ForegroundGrant previous =
+            orvanta::SetForegroundGrant([&granted](qint64 pid) { granted.append(pid); });
+        {
+            orvanta::SingleInstance later(folder.path());
+            QVERIFY(!later.isFirst());
+            QVERIFY(later.runningHost().isEmpty());
+            QVERIFY(!later.askRunningToShow(100));  // the holder runs no event loop to take it
+            QVERIFY(!later.tryAgain());
+        }
+        orvanta::SetForegroundGrant(previous);
+        QCOMPARE(granted, QList<qint64>{holderPid});
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(orvanta::SingleInstance(folder.path()).isFirst());
+    }
+
+    // A lock held on another machine that shares the folder (a home folder on the network):
+    // this machine cannot ask that program anything, so the start ends at once, saying where
+    // the program runs and which file to remove if it no longer does.
+    void lockHeldOnAnotherMachineNamesThatMachine() {
+        QTemporaryDir folder;
+        const QString lockPath = folder.filePath("instance.lock");
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("4242\norvanta\nreading-room-pc\n");
+        lock.close();
+        MessageCapture capture;
+        orvanta::SingleInstance later(folder.path());
+        QVERIFY(!later.isFirst());
+        QCOMPARE(later.runningHost(), QString("reading-room-pc"));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!orvanta::RunsThisStart(later));
+        QVERIFY(waited.elapsed() < 2000);  // no wait for an answer that cannot come
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY2(capture.messages[0].contains("reading-room-pc"), qPrintable(capture.messages[0]));
+        QVERIFY2(capture.messages[0].contains(QDir::toNativeSeparators(lockPath)), qPrintable(capture.messages[0]));
+        QVERIFY(QFile::exists(lockPath));
+        QVERIFY(!QFile::exists(folder.filePath("show-request")));
     }
 
     // A request made before the first program watched for them (a start at the same moment) is
