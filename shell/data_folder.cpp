@@ -9,8 +9,9 @@
 
 #include <shlobj.h>
 #else
-#include "shell/private_folder.h"
 #endif
+
+#include "shell/private_folder.h"
 
 #include "shell/res.h"
 
@@ -20,7 +21,9 @@ namespace orvanta {
 // user could read, swap or redirect it: on Windows the local application data folder (private to
 // the user by its default rights) + "\\Orvanta", elsewhere the XDG data folder of the
 // application, made and checked as private.
-QString PrivateDataFolder() {
+QString PrivateDataFolder() { return OpenPrivateDataFolder().path; }
+
+PrivateFolder OpenPrivateDataFolder() {
 #if defined(Q_OS_WIN)
     wchar_t path[MAX_PATH] = {};
     PIDLIST_ABSOLUTE list = nullptr;
@@ -36,7 +39,9 @@ QString PrivateDataFolder() {
         throw ShellError("the private folder " + folder.toStdString() + " cannot be made");
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         throw ShellError("the private folder " + folder.toStdString() + " is a link (reparse point)");
-    return folder;
+    FolderHandle handle = FolderHandle::open(folder);
+    if (!handle.isOpen()) throw ShellError("the private folder " + folder.toStdString() + " cannot be opened");
+    return {folder, std::move(handle)};
 #else
     // A relative XDG_DATA_HOME is to be ignored (XDG base directories): it would put the copy
     // wherever the program was started from. So is one whose bytes Qt's file names, which are

@@ -2,8 +2,6 @@
 // the first fill of the list and the wheel hook.
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <exception>
 
@@ -15,19 +13,14 @@
 
 const QString TForm1::kWorkingCopyName = QStringLiteral("_.dll");
 
-namespace {
-
-// Deletes the working copy; only a regular file is ours to delete. The result is not checked:
-// a file that is missing or cannot go is left as it is.
-void deleteWorkingCopy(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isFile() && !info.isSymLink()) QFile::remove(path);
+// The working copy lives in the user's own data folder, never a shared one. The folder is kept
+// open as it was checked, so the copy is deleted from that folder even if its path is made to
+// name another one while the program runs.
+QString TForm1::GetSpecialFolderPath() {
+    orvanta::PrivateFolder folder = orvanta::OpenPrivateDataFolder();
+    workingFolder_ = std::move(folder.handle);
+    return folder.path;
 }
-
-}  // namespace
-
-// The working copy lives in the user's own data folder, never a shared one.
-QString TForm1::GetSpecialFolderPath() { return orvanta::PrivateDataFolder(); }
 
 QString TForm1::WorkingCopyPath() { return GetSpecialFolderPath() + QDir::separator() + kWorkingCopyName; }
 
@@ -36,8 +29,8 @@ void TForm1::FormCreate() {
         setWindowTitle(windowTitle() + " " + Edit_SoftVer->text());
 
         const QString path = WorkingCopyPath();
-        workingCopyPath_ = path;  // close deletes this file without working the folder out again
-        deleteWorkingCopy(path);
+        // Only a regular file is ours to delete; a missing one, or one that cannot go, is left.
+        workingFolder_.removeFile(kWorkingCopyName);
         orvanta::ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path);
 
         // Quoted by the store's own rule, so no folder name can cut the path short or add keys.
@@ -68,7 +61,7 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
     ADOConnection1.Close();  // closes the query and lets go of the file
-    if (!workingCopyPath_.isEmpty()) deleteWorkingCopy(workingCopyPath_);
+    workingFolder_.removeFile(kWorkingCopyName);  // as at start: a regular file only, result ignored
 }
 
 void TForm1::Button_CloseClick() { close(); }

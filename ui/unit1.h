@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/folder_handle.h"
 #include "store/connection.h"
 #include "ui/data_source.h"
 #include "store/query.h"
@@ -81,7 +82,9 @@ private:
     SkinData* SkinData1 = nullptr;
     // The list's event handling as it was before the wheel hook went in; empty until then.
     std::function<bool(QObject*, QEvent*)> FOldGridWindowProc;
-    QString workingCopyPath_;  // where start-up wrote the working copy; empty before that
+    // The folder start-up checked and wrote the working copy into; close deletes the copy
+    // through it, never through whatever the folder's path names by then.
+    orvanta::FolderHandle workingFolder_;
     bool centred_ = false;
     qreal fittedScale_ = 0;  // the scale the window last had its fixed size set at
     bool keywordPressed_ = false;  // a left press in the keyword box awaits its release

@@ -235,6 +235,35 @@ private slots:
 #endif
 
 #if !defined(Q_OS_WIN)
+    // The folder of the copy swapped for a link to another folder while the program runs: the
+    // close deletes the copy in the folder the start checked (wherever it now is), and nothing
+    // in the folder the link names.
+    void closeDeletesTheCopyOnlyInTheFolderTheStartChecked() {
+        TestDataFolder folder;
+        QTemporaryDir elsewhere;
+        const QString theirs = elsewhere.filePath("_.dll");
+        QFile planted(theirs);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("someone else's file");
+        planted.close();
+        const QString moved = folder.appFolder() + "-moved";
+        MessageCapture capture;
+        {
+            TForm1 form;
+            QVERIFY(capture.messages.isEmpty());
+            QVERIFY(QFile::exists(folder.workingCopy()));
+            QVERIFY(QDir().rename(folder.appFolder(), moved));
+            QVERIFY(QFile::link(elsewhere.path(), folder.appFolder()));
+            form.close();
+        }
+        QVERIFY(planted.open(QIODevice::ReadOnly));
+        QCOMPARE(planted.readAll(), QByteArray("someone else's file"));
+        QVERIFY(!QFile::exists(moved + "/_.dll"));  // the checked folder's copy is gone
+        QVERIFY(capture.messages.isEmpty());
+    }
+#endif
+
+#if !defined(Q_OS_WIN)
     // The folder of the working copy is checked before use, as ssh checks its own: what another
     // user could swap or redirect is refused with the cause on standard error; rights that are
     // too open on a folder of ours are mended.
@@ -249,6 +278,9 @@ private slots:
         QTest::newRow("middle level a link") << "middle link" << "/Orvanta is a symbolic link";
         QTest::newRow("leaf a file") << "leaf file" << "Orvanta/Orvanta is not a folder";
         QTest::newRow("another user's, open to all") << "foreign" << "Orvanta/Orvanta belongs to another user";
+        // The level between: whoever can write there can swap the folder of the copy.
+        QTest::newRow("middle level ours, open to all") << "middle 0777" << "";
+        QTest::newRow("middle level another user's, open to all") << "middle foreign" << "DATA/Orvanta belongs to another user";
     }
     void privateFolderIsCheckedBeforeUse() {
         QFETCH(QString, setup);
@@ -260,7 +292,10 @@ private slots:
         QTemporaryDir elsewhere;
         QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        if (setup.startsWith("0") || setup == "foreign") {
+        if (setup.startsWith("middle 0") || setup == "middle foreign") {
+            QVERIFY(QDir().mkpath(dataHome + "/Orvanta"));
+            QVERIFY(::chmod(QFile::encodeName(dataHome + "/Orvanta").constData(), 0777) == 0);
+        } else if (setup.startsWith("0") || setup == "foreign") {
             QVERIFY(QDir().mkpath(leaf));
             QVERIFY(::chmod(QFile::encodeName(leaf).constData(), setup == "foreign" ? 0777 : setup.toUInt(nullptr, 8)) == 0);
         } else if (setup == "leaf link") {
@@ -274,10 +309,12 @@ private slots:
             QFile file(leaf);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        if (setup == "foreign") {
+        const QString foreign = setup == "foreign" ? leaf : dataHome + "/Orvanta";
+        if (setup.endsWith("foreign")) {
             if (::geteuid() != 0) QSKIP("giving a folder to another user needs root");
-            QVERIFY(::chown(QFile::encodeName(leaf).constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0);
         }
+        cause.replace("DATA", dataHome);
         MessageCapture capture;
         StandardErrorCapture standardError;
         {
@@ -286,6 +323,8 @@ private slots:
                 QVERIFY(capture.messages.isEmpty());
                 struct stat st {};
                 QVERIFY(::lstat(QFile::encodeName(leaf).constData(), &st) == 0);
+                QCOMPARE(st.st_mode & 07777, mode_t(0700));
+                QVERIFY(::lstat(QFile::encodeName(dataHome + "/Orvanta").constData(), &st) == 0);
                 QCOMPARE(st.st_mode & 07777, mode_t(0700));
                 QVERIFY(::lstat(QFile::encodeName(leaf + "/_.dll").constData(), &st) == 0);
                 QCOMPARE(st.st_mode & 077, mode_t(0));  // the copy: no rights for group or others
@@ -297,9 +336,9 @@ private slots:
             }
             form.close();
         }
-        if (setup == "foreign") {  // refused and left as it was: its owner and its rights
+        if (setup.endsWith("foreign")) {  // refused and left as it was: its owner and its rights
             struct stat st {};
-            QVERIFY(::lstat(QFile::encodeName(leaf).constData(), &st) == 0);
+            QVERIFY(::lstat(QFile::encodeName(foreign).constData(), &st) == 0);
             QCOMPARE(st.st_uid, uid_t(65534));
             QCOMPARE(st.st_mode & 07777, mode_t(0777));
         }
