@@ -1,10 +1,13 @@
 // Entries made from the input -> the writer -> the reader -> the same entries. Titles of up to
-// 255 code units, bodies from empty to 100 000 characters, numbers in any order, NULLs. The
+// 255 code units, bodies from empty to 100 000 characters (400 000 in all), numbers in any
+// order, NULLs. The
 // writer may refuse an entry it cannot store (a number used twice, a U+FEFF clash) with a
 // StoreError; anything it writes must read back exactly, or the target aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,13 +47,19 @@ std::u16string text(Input& in, size_t length) {
         else if (kind & 0x20) u = static_cast<char16_t>(0x20 + u % 0x5F);  // ASCII
         seed.push_back(u);
     }
-    std::u16string out;
+    // Doubled until long enough: a few copies of the buffer, not one step per character.
+    std::u16string out = seed;
     out.reserve(length);
-    while (out.size() < length) out.push_back(seed[out.size() % seed.size()]);
+    while (out.size() < length) out.append(out, 0, std::min(out.size(), length - out.size()));
+    out.resize(length);
     return out;
 }
 
-Entry entry(Input& in) {
+// Text an input may still make: a few bodies of the longest kind, each a chain of many
+// long-value pages, reach every edge of the format; hundreds of them only slow the search.
+constexpr size_t kTextBudget = 400000;
+
+Entry entry(Input& in, size_t& budget) {
     Entry e;
     e.number = static_cast<int32_t>(in.u32());
     const uint8_t flags = in.u8();
@@ -59,9 +68,20 @@ Entry entry(Input& in) {
         size_t length = in.u8();
         if (flags & 4) length = (length << 8 | in.u8()) % 4200;         // around one long-value row
         if (flags & 8) length = (length * 977 + in.u8()) % 100001;      // chains
+        length = std::min(length, budget);
+        budget -= length;
         e.body = text(in, length);
     }
     return e;
+}
+
+// Whether the value read back is the text written. Compared as bytes: the string's own compare
+// goes unit by unit, which under coverage tracing costs more than everything else the target does.
+bool sameText(const Value& read, const std::optional<std::u16string>& written) {
+    if ((read.kind == Value::Kind::Null) != !written) return false;
+    if (!written) return true;
+    return read.text.size() == written->size() &&
+           (written->empty() || std::memcmp(read.text.data(), written->data(), written->size() * sizeof(char16_t)) == 0);
 }
 
 }  // namespace
@@ -69,7 +89,8 @@ Entry entry(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data, size);
     std::vector<Entry> entries;
-    while (!in.done() && entries.size() < 600) entries.push_back(entry(in));
+    size_t budget = kTextBudget;
+    while (!in.done() && entries.size() < 600) entries.push_back(entry(in, budget));
     std::vector<uint8_t> bytes;
     try {
         bytes = buildEntryDatabase(entries);
@@ -84,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Entry& e = entries[r];
         const Value number = table->value(rows[r], 0), title = table->value(rows[r], 1), body = table->value(rows[r], 2);
         if (number.kind != Value::Kind::Integer || number.integer != e.number) std::abort();
-        if ((title.kind == Value::Kind::Null) != !e.title || (e.title && title.text != *e.title)) std::abort();
-        if ((body.kind == Value::Kind::Null) != !e.body || (e.body && body.text != *e.body)) std::abort();
+        if (!sameText(title, e.title) || !sameText(body, e.body)) std::abort();
     }
     return 0;
 }

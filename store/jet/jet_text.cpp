@@ -68,9 +68,13 @@ bool encodeJetTextInto(std::u16string_view text, bool allowCompression, std::vec
         out.resize(2 * n);
     }
     uint8_t* p = out.data() + at;
-    for (size_t i = 0; i < n; ++i) {
-        p[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
-        p[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n) std::memcpy(p, text.data(), 2 * n);  // the units are UTF-16LE in memory already
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            p[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+            p[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+        }
     }
     return true;
 }

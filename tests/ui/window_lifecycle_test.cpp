@@ -699,7 +699,9 @@ private slots:
         QTest::newRow("process id only, cut short") << "file" << QByteArray("12") << 10 << true;
         QTest::newRow("an empty folder") << "folder" << QByteArray() << 10 << true;
         QTest::newRow("a folder with the user's file in it") << "full folder" << QByteArray() << 10 << true;
+#if !defined(Q_OS_WIN)  // a link there is a shortcut file, one of the garbled ones
         QTest::newRow("a dangling link") << "dangling link" << QByteArray() << 10 << true;
+#endif
     }
 
     void lockOfNoRunningProgramIsTakenWhateverItHolds() {
