@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake make g++ clang pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev \
-	qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev fortunes-zh fonts-arphic-gbsn00lp \
+	qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev fortunes-zh fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n \
 	mdbtools unicode-data xvfb xserver-xorg-core xserver-xorg-video-dummy xauth xdotool x11-xserver-utils openbox imagemagick sqlite3 dbus at-spi2-core python3-pyatspi orca
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's is taken only when none is there.
 NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
@@ -71,7 +71,7 @@ test-asan: deps $(ORACLE_MODULES)
 # Windows: Debian's mingw-w64 (posix threads) for 64- and 32-bit, and 64-bit Wine to run what is
 # built. Never Wine's 32-bit part (wine32): it cannot run here and damages the 64-bit Wine.
 WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest xclip nsis
+	gcc-mingw-w64-i686-posix wine64 wine ninja-build googletest xclip nsis qt6-translations-l10n
 WIN_STORE_BUILD ?= build-win64-store
 
 windows-deps:

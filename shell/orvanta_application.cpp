@@ -8,6 +8,7 @@
 #include <new>
 
 #include "shell/message_box.h"
+#include "shell/qt_translation.h"
 
 namespace orvanta {
 namespace {
@@ -62,6 +63,7 @@ OrvantaApplication::OrvantaApplication(int& argc, char** argv) : QApplication(ar
     for (int size : {16, 24, 32, 48, 128, 256}) icon.addFile(QString(":/images/icon-%1.png").arg(size));
     setWindowIcon(icon);
     InstallFontFallbacks();
+    if (InstallQtTranslation().isEmpty()) std::fprintf(stderr, "orvanta: Qt's Chinese translation (qtbase_zh_CN) is not installed\n");
 }
 
 bool OrvantaApplication::notify(QObject* receiver, QEvent* event) {
@@ -82,10 +84,15 @@ bool OrvantaApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void InstallFontFallbacks() {
-    // Song-style faces first, so the window keeps its printed look where SimSun is missing.
+    // Song faces in SimSun's place: Windows' own first. On Linux AR PL UMing CN: SimSun's
+    // proportions (13 pixels a line at 13 px, so the window keeps its designed metrics) and,
+    // like SimSun, bitmaps drawn for the small sizes. The few rarer characters of the collection
+    // it lacks come from Noto Serif CJK SC, a Song face too, never from a sans-serif one; that
+    // face's taller lines would move the tabs, the column titles and the reader's lines, so it
+    // is not the first. Sans-serif faces only where no Song face is installed.
     QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                                                       QStringLiteral("AR PL SungtiL GB"), QStringLiteral("AR PL UMing CN"),
-                                                       QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                                                       QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                                                       QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Sans CJK SC"),
                                                        QStringLiteral("WenQuanYi Zen Hei")});
 }
 

@@ -28,6 +28,9 @@ char32_t simplified(char32_t c) {
 char32_t foldSlowly(char32_t c) {
     if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFF01 - 0x21;  // full-width ASCII forms
     else if (c == 0x3000) c = 0x20;                      // ideographic space
+    // The separator of names (间隔号) as input methods type it (U+00B7) and as texts carry it:
+    // the katakana middle dot, its half-width form, the hyphenation point.
+    else if (c == 0x30FB || c == 0xFF65 || c == 0x2027) c = 0x00B7;
     return simplified(foldCase(c));
 }
 

@@ -7,7 +7,7 @@ import time
 import pyatspi
 
 # The first titles of the shipped collection, in its order.
-TITLES = ["感遇・其一", "梦李白・其二", "送綦毋潜落第还乡", "送别", "青溪", "渭川田家", "西施咏", "秋登兰山寄张五"]
+TITLES = ["感遇·其一", "梦李白·其二", "送綦毋潜落第还乡", "送别", "青溪", "渭川田家", "西施咏", "秋登兰山寄张五"]
 ENTRY_COUNT = 409
 # Titles of the shipped collection that hold 月.
 MOON_COUNT = 13

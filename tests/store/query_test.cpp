@@ -286,7 +286,8 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         {4, u"发型与头髮", u"b"},  {5, u"静夜思", u"b"},         {6, u"春 晓", u"b"},
         {7, u"𠀋字诗", u"b"},      {8, u"１２３首", u"b"},       {9, u"乾元", u"b"},
         {10, u"干将莫邪", u"b"},   {11, u"赵孟𫖯", u"b"},       {12, u"𠀾歌", u"b"},
-        {13, u"春江~花月夜!", u"b"},
+        {13, u"春江~花月夜!", u"b"},      {14, u"感遇・其一", u"b"},    {15, u"梦李白·其二", u"b"},
+        {16, u"月下独酌‧其一", u"b"},
     };
     Connection connection;
     connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "folding.mdb")));
@@ -316,6 +317,12 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
         {"full-width percent", u"％", {}},
         {"full-width underscore", u"＿", {}},
         {"full-width percent between characters", u"黄％楼", {}},
+        // The separator of names, whichever middle dot the title or the keyboard gives.
+        {"middle dot typed, katakana dot stored", u"感遇·其一", {u"感遇・其一"}},
+        {"katakana dot typed, middle dot stored", u"梦李白・其二", {u"梦李白·其二"}},
+        {"hyphenation point typed", u"梦李白‧", {u"梦李白·其二"}},
+        {"half-width katakana dot typed", u"独酌･其一", {u"月下独酌‧其一"}},
+        {"any middle dot finds all three", u"·其", {u"感遇・其一", u"梦李白·其二", u"月下独酌‧其一"}},
     };
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }

@@ -4,9 +4,15 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +25,8 @@
 #include "shell/mapped_copy.h"
 #include "shell/res.h"
 #include "shell/single_instance.h"
+#include "store/entry_statements.h"
+#include "store/query.h"
 
 #include <QProcess>
 #include <QResource>
@@ -32,6 +40,32 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#if !defined(Q_OS_WIN)
+namespace {
+
+// What a text looks like to the reader: the faces Qt draws its glyphs in, in this font, and
+// whether any character has no glyph at all.
+struct Faces {
+    QSet<QString> families;
+    bool missingGlyph = false;
+};
+Faces facesDrawing(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    Faces faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        faces.families << run.rawFont().familyName();
+        faces.missingGlyph = faces.missingGlyph || run.glyphIndexes().contains(0);
+    }
+    return faces;
+}
+
+}  // namespace
 #endif
 
 class WindowLifecycleTest : public QObject {
@@ -73,7 +107,7 @@ private slots:
     void shippedCollectionSearchFindsWhatWasTyped_data() {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("干") << "干" << QStringList{"长干行", "长干行・其一", "长干行・其二"};
+        QTest::newRow("干") << "干" << QStringList{"长干行", "长干行·其一", "长干行·其二"};
         QTest::newRow("乾") << "乾" << QStringList{"至德二载,甫自京金光门出,间道归凤翔,乾元初从左拾遗移华州掾,与亲故别,因出此门,有悲往事"};
         QTest::newRow("黄鹤楼") << "黄鹤楼" << QStringList{"黄鹤楼"};
         QTest::newRow("黃鶴樓") << "黃鶴樓" << QStringList{"黄鹤楼"};
@@ -608,6 +642,33 @@ private slots:
         QVERIFY(!QFile::exists(folder.workingCopy()));
     }
 
+    // Qt's own texts are Chinese like the program's: the context menus of the keyword box and
+    // the reader pane, and the button of the real message box (确定, as a Chinese Windows says).
+    void qtsOwnTextsAreInChinese() {
+        MessageCapture capture;
+        TestDataFolder folder;
+        TForm1 form;
+        for (QWidget* edit : QList<QWidget*>{child<QLineEdit>(&form, "searchkeyword"), child<QPlainTextEdit>(&form, "Memo_Info")}) {
+            std::unique_ptr<QMenu> menu(qobject_cast<QLineEdit*>(edit) ? qobject_cast<QLineEdit*>(edit)->createStandardContextMenu()
+                                                                       : qobject_cast<QPlainTextEdit*>(edit)->createStandardContextMenu());
+            QStringList texts;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+            QCOMPARE(texts, (QStringList{"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选"}));
+        }
+        const orvanta::MessageHandler previous = orvanta::SetMessageHandler({});  // the real box
+        QString button;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!box->buttons().isEmpty()) button = box->buttons().first()->text();
+            box->accept();
+        });
+        orvanta::ShowMessage(QStringLiteral("请输入搜索关键词！"));
+        orvanta::SetMessageHandler(previous);
+        QCOMPARE(button, QStringLiteral("确定"));
+    }
+
     // An exception's message may hold "<", "&" or a path: the box shows it as it is.
     void messageBoxShowsItsTextAsPlainText() {
         const QString text = "cannot open <b>/h/a&amp;b</b><br>x";
@@ -794,6 +855,67 @@ private slots:
         QVERIFY(QFile::exists(lockPath));
         QVERIFY(!QFile::exists(folder.filePath("show-request")));
     }
+
+#if !defined(Q_OS_WIN)
+    // Every character of the collection and of the window's own texts is drawn in a Song face:
+    // "宋体" resolves to AR PL UMing CN, and the few characters it lacks come from Noto Serif CJK
+    // SC, never from a sans-serif face or as an empty box. 蜀道难, whose rare characters the
+    // GB 2312 face lacked, is all in the one face.
+    void everyCharacterIsDrawnInASongFace() {
+        const QStringList song = {"AR PL UMing CN", "Noto Serif CJK SC"};
+        QFont title(QStringLiteral("宋体")), body(QStringLiteral("宋体"));
+        title.setPixelSize(13);
+        body.setPixelSize(19);
+        QVERIFY2(QFontInfo(title).family() == song[0],
+                 qPrintable("宋体 resolves to " + QFontInfo(title).family() + "; the package fonts-arphic-uming has the face"));
+        const auto check = [&](const QString& text, const QFont& font, const QString& where) {
+            const Faces faces = facesDrawing(text, font);
+            QVERIFY2(!faces.missingGlyph, qPrintable(where + " has a character without a glyph"));
+            for (const QString& family : faces.families)
+                QVERIFY2(song.contains(family, Qt::CaseInsensitive), qPrintable(where + " is partly drawn in " + family));
+        };
+        orvanta::store::Connection connection;
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("collection.mdb");
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_COLLECTION_FILE), copy));
+        connection.SetConnectionString(orvanta::store::jetConnectionString(copy.toStdString()));
+        orvanta::store::Query query(&connection);
+        query.AddSql(orvanta::store::kAllEntries);
+        query.Open();
+        QVERIFY(query.RecordCount() > 400);
+        for (int row = 0; row < query.RecordCount(); ++row) {
+            const QString name = QString::fromStdU16String(query.FieldText(row, 1));
+            check(name, title, "the title " + name);
+            check(TForm1::FormatEntryText(name, QString::fromStdU16String(query.FieldText(row, 2))), body, "the entry " + name);
+            if (name == QStringLiteral("蜀道难")) {
+                const Faces faces = facesDrawing(TForm1::FormatEntryText(name, QString::fromStdU16String(query.FieldText(row, 2))), body);
+                QCOMPARE(faces.families, QSet<QString>{song[0].toLower()});
+            }
+        }
+        MessageCapture capture;
+        TestDataFolder folder;
+        TForm1 form;
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+            else if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+            if (!text.isEmpty()) check(text, w->font(), w->objectName());
+        }
+        for (int tab = 0; tab < child<QTabWidget>(&form, "PageControl1")->count(); ++tab)
+            check(child<QTabWidget>(&form, "PageControl1")->tabText(tab), child<QTabWidget>(&form, "PageControl1")->font(), "a tab");
+        check(statusText(&form), form.font(), "the status line");
+    }
+
+    // The check above can fail: a character no Song face here has (CJK Extension G) is reported.
+    void aCharacterOutsideTheSongFacesIsFound() {
+        QFont title(QStringLiteral("宋体"));
+        title.setPixelSize(13);
+        const Faces faces = facesDrawing(QString::fromUcs4(U"静夜\U00030000"), title);
+        const QSet<QString> song = {"ar pl uming cn", "noto serif cjk sc"};
+        QVERIFY(faces.missingGlyph || !song.contains(faces.families));
+    }
+#endif
 
     // A request made before the first program watched for them (a start at the same moment) is
     // taken when it starts, not left for it to answer at some later time.

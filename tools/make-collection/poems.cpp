@@ -46,6 +46,15 @@ std::string betweenBookTitleMarks(const std::string& line) {
     return line.substr(b + open.size(), e - b - open.size());
 }
 
+// fortunes-zh separates the parts of a title (感遇・其一) with the katakana middle dot; Chinese
+// typesetting, and the input methods readers type with, use the middle dot U+00B7 (间隔号).
+std::string withChineseMiddleDots(std::string text) {
+    const std::string katakana = "\u30FB", middle = "\u00B7";
+    for (size_t at = text.find(katakana); at != std::string::npos; at = text.find(katakana, at + middle.size()))
+        text.replace(at, katakana.size(), middle);
+    return text;
+}
+
 }  // namespace
 
 std::u16string bodyOf(const Poem& p) {
@@ -59,7 +68,8 @@ std::vector<Poem> readFortunes(const std::string& path) {
     std::istringstream in(readFile(path));
     std::vector<std::string> lines;
     auto flush = [&] {
-        if (lines.size() >= 2) poems.push_back({betweenBookTitleMarks(lines[0]), lines[1], {lines.begin() + 2, lines.end()}});
+        if (lines.size() >= 2)
+            poems.push_back({withChineseMiddleDots(betweenBookTitleMarks(lines[0])), lines[1], {lines.begin() + 2, lines.end()}});
         else if (!lines.empty()) throw std::runtime_error("'" + path + "': a poem needs a title line and an author line");
         lines.clear();
     };

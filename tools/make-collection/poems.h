@@ -18,7 +18,8 @@ struct Poem {
 extern const char* const kDefaultSources[2];
 
 // A fortune file: each poem a title line in 《》, an author line and its verses, poems
-// separated by "%"; terminal colour codes are dropped. Throws std::runtime_error.
+// separated by "%"; terminal colour codes are dropped, and the katakana middle dot in titles
+// becomes the Chinese one (U+00B7). Throws std::runtime_error.
 std::vector<Poem> readFortunes(const std::string& path);
 // A TSV file: title, author and verses, one poem a line, fields separated by tabs.
 std::vector<Poem> readTsv(const std::string& path);
