@@ -43,3 +43,9 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (click) emit clicked();
 }
+
+// QLabel would take it for another press, whose release would be a second click.
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressed_ = false;
+    event->accept();
+}

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTableView>
 #include <map>
@@ -38,8 +39,9 @@ int rowCellColumn(const QTableView* view) { return visibleColumns(view).value(0,
 
 class GridAccessible;
 
-// One cell, column title or row indicator, read live from the model.
-class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// One cell, column title or row indicator, read live from the model. A cell's press action
+// ("activate" to a screen reader) does what a click on its row does.
+class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
 public:
     GridCellAccessible(QTableView* view, int row, int column) : view_(view), row_(row), column_(column) {}
 
@@ -96,7 +98,18 @@ public:
         return area;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
-        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+        if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+        if (t == QAccessible::ActionInterface && role() == QAccessible::Cell) return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction() || !isValid() || role() != QAccessible::Cell) return;
+        const QModelIndex index = view_->model()->index(row_, column_);
+        view_->setCurrentIndex(index);
+        emit static_cast<EntryGrid*>(view_.data())->rowActivatedByKey(index);
     }
 
     bool isSelected() const override {
@@ -220,6 +233,38 @@ QAccessibleInterface* gridAccessible(const QString& className, QObject* object) 
 EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
     QAccessible::installFactory(gridAccessible);  // Qt keeps one entry per factory
     initialiseLines();
+}
+
+// Tab goes from cell to cell as the list lays them out, rows of visible columns; from the last
+// cell on (or back from the first) the focus leaves the list along the window's tab order,
+// where the table view would go round to its other end.
+bool EntryGrid::focusNextPrevChild(bool next) {
+    const QModelIndex current = currentIndex();
+    const QList<int> columns = visibleColumns(this);
+    const int rows = modelRows(this);
+    const bool atTheEnd = !current.isValid() || rows == 0 || columns.isEmpty() ||
+                          (next ? current.row() >= rows - 1 && current.column() == columns.last()
+                                : current.row() <= 0 && current.column() == columns.first());
+    if (atTheEnd) return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void EntryGrid::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Qt's way out of a control that takes Tab itself.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && modifiers == Qt::NoModifier &&
+        currentIndex().isValid()) {
+        emit rowActivatedByKey(currentIndex());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 // The table view's own events number cells by every model column, hidden ones included, so they

@@ -9,6 +9,11 @@
 // the cells of that same table. Its frame (in `frameColor`, which the skin sets), the rules
 // between its cells and the lines of its corner are drawn on whole device pixels, so they keep one
 // thickness at every display scaling.
+//
+// With the keyboard it is one stop in the window's tab order, as the grid it stands for: Tab and
+// Shift+Tab move from cell to cell and, past the last cell or before the first, on to the next or
+// the previous control (never round to the list's other end); Ctrl+Tab and Ctrl+Shift+Tab leave
+// it from any cell. Enter, keypad Enter and Space on a row are the keyboard's click on it.
 class EntryGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(QColor frameColor READ frameColor WRITE setFrameColor)
@@ -18,7 +23,13 @@ public:
     QColor frameColor() const { return frameColor_; }
     void setFrameColor(const QColor& colour);
 
+signals:
+    // Enter, keypad Enter or Space on the row of index: what a click on that row does.
+    void rowActivatedByKey(const QModelIndex& index);
+
 protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

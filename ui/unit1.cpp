@@ -10,6 +10,7 @@
 
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
+#include "ui/button_keys.h"
 #include "ui/row_indicator_header.h"
 #include "ui/ruled_header.h"
 #include "ui/scaled_picture.h"
@@ -80,6 +81,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                 if (current.isValid() && ADOQuery1.Active()) ADOQuery1.MoveTo(current.row());
             });
     connect(DBGrid1, &QTableView::clicked, this, &TForm1::DBGrid1CellClick);
+    // The keyboard's click on a row, and a screen reader's "activate" on it, do the same.
+    connect(DBGrid1, &EntryGrid::rowActivatedByKey, this, &TForm1::DBGrid1CellClick);
 
     connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
     connect(Button_Refresh, &QPushButton::clicked, this, &TForm1::Button_RefreshClick);
@@ -87,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button_Copy, &QPushButton::clicked, this, &TForm1::Button_CopyClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) PressOnEnter(button);
     searchkeyword->installEventFilter(this);  // single and double clicks clear it
 
     ConnectPublisherLinks();

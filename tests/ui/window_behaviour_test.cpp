@@ -5,10 +5,12 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QToolTip>
 #include <QUrlQuery>
@@ -578,6 +580,178 @@ private slots:
         QCOMPARE(memo->toPlainText(), shown);
         click("Button_Copy");
         QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+    }
+
+    // The list with the keyboard, real key events sent where the focus is: Tab and Shift+Tab go
+    // from row to row and on along the tab order past either end, never round; Ctrl+Tab and
+    // Ctrl+Shift+Tab leave from any row; Enter, keypad Enter and Space on a row show its entry as
+    // a click does. "tabs" names the page control's tab bar, the control before the list.
+    void keyboardMovesThroughAndOutOfTheList_data() {
+        QTest::addColumn<int>("row");  // the current row when the key is pressed
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("reached");  // where the focus is afterwards
+        QTest::addColumn<int>("rowAfter");
+        QTest::addColumn<bool>("shows");       // the row's entry is in the reader
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, control = Qt::ControlModifier;
+        const int last = kEntries - 1;
+        QTest::newRow("Tab in the middle moves down") << 5 << int(Qt::Key_Tab) << none << "DBGrid1" << 6 << false;
+        QTest::newRow("Tab on the last row goes on to 复制") << last << int(Qt::Key_Tab) << none << "Button_Copy" << last << false;
+        QTest::newRow("Shift+Tab in the middle moves up") << 5 << int(Qt::Key_Backtab) << shift << "DBGrid1" << 4 << false;
+        QTest::newRow("Shift+Tab on the first row goes back to the tabs") << 0 << int(Qt::Key_Backtab) << shift << "tabs" << 0 << false;
+        QTest::newRow("Ctrl+Tab leaves from the middle") << 5 << int(Qt::Key_Tab) << control << "Button_Copy" << 5 << false;
+        QTest::newRow("Ctrl+Shift+Tab leaves from the middle") << 5 << int(Qt::Key_Backtab) << (control | shift) << "tabs" << 5 << false;
+        QTest::newRow("Enter shows the third entry") << 2 << int(Qt::Key_Return) << none << "DBGrid1" << 2 << true;
+        QTest::newRow("keypad Enter shows it") << 2 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "DBGrid1" << 2 << true;
+        QTest::newRow("Space shows it") << 6 << int(Qt::Key_Space) << none << "DBGrid1" << 6 << true;
+        QTest::newRow("Down moves without showing") << 2 << int(Qt::Key_Down) << none << "DBGrid1" << 3 << false;
+    }
+    void keyboardMovesThroughAndOutOfTheList() {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, reached);
+        QFETCH(int, rowAfter);
+        QFETCH(bool, shows);
+        grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
+        grid()->setCurrentIndex(grid()->model()->index(row, 1));
+        QVERIFY(pane().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(qobject_cast<QTabBar*>(focus) ? QStringLiteral("tabs") : focus->objectName(), reached);
+        QCOMPARE(currentRow(), rowAfter);
+        if (shows) QVERIFY2(pane().startsWith("\"" + kAllTitles[row] + "\""), qPrintable(pane()));
+        else QVERIFY(pane().isEmpty());
+        QVERIFY(capture->messages.isEmpty());
+    }
+
+    // The whole tab order from the keyword box, as laid out: into the list at its current row,
+    // through every row, and out at the last one to 复制; back again with Shift+Tab.
+    void tabOrderRunsThroughTheListOnce() {
+        keyword()->setFocus();
+        QTRY_VERIFY(keyword()->hasFocus());
+        QStringList forward;
+        for (int i = 0; i < 7 + kEntries + 4; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            forward << (qobject_cast<QTabBar*>(focus) ? QStringLiteral("tabs") : focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QStringList expected = {"searchkeyword", "Memo_Info", "Button1", "Button2", "Button_Close", "Button_Updata", "tabs"};
+        for (int r = 0; r < kEntries; ++r) expected << "DBGrid1";
+        expected << "Button_Copy" << "Button_Refresh" << "Button_Search" << "searchkeyword";
+        QCOMPARE(forward, expected);
+        QCOMPARE(currentRow(), kEntries - 1);
+        // Back from 复制: into the list at its current row, the last, and up through it.
+        child<QPushButton>(form.get(), "Button_Copy")->setFocus();
+        QTRY_VERIFY(child<QPushButton>(form.get(), "Button_Copy")->hasFocus());
+        for (int i = 0; i < kEntries; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid()));
+        QCOMPARE(currentRow(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(qobject_cast<QTabBar*>(QApplication::focusWidget()));
+    }
+
+    // Enter and keypad Enter press the focused button as a click does; in the keyword box Enter
+    // starts nothing.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("复制, Enter") << "Button_Copy" << int(Qt::Key_Return);
+        QTest::newRow("复制, keypad Enter") << "Button_Copy" << int(Qt::Key_Enter);
+        QTest::newRow("搜索, Enter") << "Button_Search" << int(Qt::Key_Return);
+        QTest::newRow("下一章, Enter") << "Button2" << int(Qt::Key_Return);
+        QTest::newRow("退出, Enter") << "Button_Close" << int(Qt::Key_Return);
+        QTest::newRow("in the keyword box, Enter") << "searchkeyword" << int(Qt::Key_Return);
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        clickRow(2);
+        keyword()->setText(QStringLiteral("月"));
+        QWidget* target = form->findChild<QWidget*>(button);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QGuiApplication::clipboard()->clear();
+        const QString status = statusText(form.get());
+        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (button == "Button_Copy") {
+            QCOMPARE(QGuiApplication::clipboard()->text(), pane());
+            QCOMPARE(capture->messages, QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
+        } else if (button == "Button_Search") {
+            QCOMPARE(statusText(form.get()), QStringLiteral("关于月的信息,共搜索到1条"));
+        } else if (button == "Button2") {
+            QCOMPARE(currentRow(), 3);
+            QVERIFY(pane().startsWith("\"" + kAllTitles[3] + "\""));
+        } else if (button == "Button_Close") {
+            QTRY_VERIFY(!form->isVisible());
+        } else {
+            QCOMPARE(statusText(form.get()), status);  // no search ran
+            QCOMPARE(keyword()->text(), QStringLiteral("月"));
+            QVERIFY(capture->messages.isEmpty());
+        }
+    }
+
+    // The current row is highlighted only while the list has the focus, and the reader's
+    // selection (复制 selects all) only while the reader has it; the pixels say so.
+    void highlightsFollowTheFocus() {
+        clickRow(3);
+        QTRY_VERIFY(grid()->hasFocus());
+        const QRect cell = grid()->visualRect(grid()->model()->index(3, 1));
+        const QPoint inside(std::min(cell.right(), grid()->viewport()->width()) - 10, cell.center().y());  // right of the text
+        const auto gridPixel = [&] { return grid()->viewport()->grab().toImage().pixelColor(inside * grid()->devicePixelRatioF()); };
+        const QColor focused = gridPixel();
+        auto* memo = child<QPlainTextEdit>(form.get(), "Memo_Info");
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        const QColor unfocused = gridPixel();
+        // The style shades the highlight a little; one unit of each channel either way.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY2(near(focused, grid()->palette().color(QPalette::Active, QPalette::Highlight)), qPrintable(focused.name()));
+        QVERIFY2(near(unfocused, grid()->palette().color(QPalette::Active, QPalette::Base)), qPrintable(unfocused.name()));
+
+        memo->selectAll();
+        const QColor selection(0x3d, 0x5a, 0x99);  // the skin's selection colour
+        const auto memoPixelsOfSelection = [&] {
+            const QImage image = memo->viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).rgb() == selection.rgb();
+            return count;
+        };
+        QVERIFY(memoPixelsOfSelection() > 100);
+        keyword()->setFocus();
+        QTRY_VERIFY(keyword()->hasFocus());
+        QCOMPARE(memoPixelsOfSelection(), 0);
+        QVERIFY(memo->textCursor().hasSelection());  // hidden, not lost
+    }
+
+    // A double click on the banner or a link label opens its address once: the second press is
+    // a double click, not a second click (as on Windows).
+    void doubleClickOpensALinkOnce_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Label9") << "Label9";
+        QTest::newRow("banner") << "Image1";
+        QTest::newRow("Label8") << "Label8";
+    }
+    void doubleClickOpensALinkOnce() {
+        QFETCH(QString, control);
+        UrlCatcher catcher;
+        QWidget* link = form->findChild<QWidget*>(control);
+        // What the window system delivers for a double click: press, release, double click, release.
+        const QPoint at = link->rect().center();
+        QTest::mousePress(link, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(link, Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, link->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(link, &second);
+        QTest::mouseRelease(link, Qt::LeftButton, {}, at);
+        QTest::qWait(50);
+        QCOMPARE(catcher.urls.size(), 1);
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center(), 400);  // a click after it still opens
+        QTRY_COMPARE(catcher.urls.size(), 2);
     }
 
     // A link's press action (and the upgrade button's) opens the address a click opens.
