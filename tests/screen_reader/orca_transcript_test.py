@@ -141,6 +141,30 @@ try:
     # The role's name: "statusbar" in Orca 43, "status bar" in Orca 48.
     step("read the status bar", [("statusbar", "status bar"), found], lambda: key("KP_Insert+KP_Enter", "KP_Insert+KP_Enter"))
     step("refresh", [f"共{ENTRY_COUNT}条信息"], lambda: click(window.places["刷新"]))
+
+    # The list with the keyboard: back from 刷新 through 复制 into the list at its current row,
+    # out of it backwards to the page tabs, and in again forwards.
+    step("Shift+Tab into the list", ["复制", TITLES[0]], lambda: key("shift+Tab", "shift+Tab"))
+    step("Shift+Tab out of the list", ["信息管理"], lambda: key("shift+Tab"))
+    step("Tab into the list", [TITLES[0]], lambda: key("Tab"))
+    step("Down", [TITLES[1]], lambda: key("Down"))
+
+    # Enter shows the row's entry; the focus stays on the row, so Orca has nothing new to say
+    # about another control, and says no error.
+    def enter():
+        key("Return")
+        deadline = time.monotonic() + 10
+        while not window.pane.queryText().getText(0, -1).startswith(f'"{TITLES[1]}"') and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+    step("Enter on the row", [], enter)
+    said = heard[-1][1]
+    if not window.pane.queryText().getText(0, -1).startswith(f'"{TITLES[1]}"'):
+        failures.append("Enter on the row: the reader does not show " + TITLES[1])
+    for wrong in ("信息内容", "错误", "blank"):
+        if any(wrong in line for line in said):
+            failures.append(f"Enter on the row: Orca said {wrong!r}: {said}")
+    step("Tab on after it", [TITLES[2]], lambda: key("Tab"))
 finally:
     stop_orca(orca)
 
