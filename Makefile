@@ -128,6 +128,7 @@ windows-test: windows-package test-windows-store
 	  -o "scaling-$$f.txt,txt" >/dev/null 2>&1 || { cat scaling-$$f.txt; exit 1; }; \
 	  echo "at $$f: $$(grep '^Totals' scaling-$$f.txt)"; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
+	scripts/windows-keyboard-walk $(WIN_BUILD)/orvanta.exe $(BUILD)/tools/jet-export $(WIN_BUILD)/resources/collection/_
 	scripts/windows-scaling $(WIN_BUILD)/orvanta.exe
 	scripts/windows-setup-test $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64-setup.exe
 
