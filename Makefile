@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake make g++ clang pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev \
 	qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev fortunes-zh fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n \
-	mdbtools unicode-data xvfb xserver-xorg-core xserver-xorg-video-dummy xauth xdotool xclip x11-xserver-utils openbox imagemagick sqlite3 dbus at-spi2-core python3-pyatspi orca
+	mdbtools unicode-data xvfb xserver-xorg-core xserver-xorg-video-dummy xauth xdotool xclip sway qt6-wayland x11-xserver-utils openbox imagemagick sqlite3 dbus at-spi2-core python3-pyatspi orca
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's is taken only when none is there.
 NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
