@@ -6,17 +6,33 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-DEBIAN_PACKAGES := cmake make g++ clang pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev \
-	qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev fortunes-zh fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n \
-	mdbtools unicode-data xvfb xserver-xorg-core xserver-xorg-video-dummy xauth xdotool xclip sway qt6-wayland x11-xserver-utils openbox imagemagick sqlite3 dbus at-spi2-core python3-pyatspi orca
+# What building and running the program needs (make run installs these alone): the compiler and
+# CMake, Qt, the poems the collection is made from, the Song faces, Qt's Chinese texts, and
+# xdg-open for the links.
+RUN_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev \
+	fortunes-zh fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n xdg-utils
+# What the tests need beside them (make test installs these as well): GoogleTest and Google
+# Benchmark, clang for the fuzzers, the oracles, X servers, window managers and tools to drive
+# them, sway and Qt's Wayland plugin, ImageMagick, SQLite, the accessibility bus and Orca.
+TEST_PACKAGES := clang python3 libgtest-dev libgmock-dev libbenchmark-dev mdbtools unicode-data \
+	xvfb xserver-xorg-core xserver-xorg-video-dummy xauth xdotool xclip sway qt6-wayland x11-xserver-utils openbox \
+	imagemagick sqlite3 dbus at-spi2-core python3-pyatspi orca
+DEBIAN_PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's is taken only when none is there.
 NODE_PACKAGES := $(if $(shell command -v node && command -v npm),,nodejs npm)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Every time a build writes into what ships (the resources' file times, the collection's creation
+# date, the copyright years, the zip's and the setup program's file times) is the last commit's,
+# unless given: the same source gives the same bytes (make reproducible-check).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 ORACLE_MODULES := tests/oracle/node/node_modules/mdb-reader/package.json
 # Each ctest run keeps its results, so the tests that did not run can be listed at the end.
 CTEST_RESULTS := --output-junit ctest-results.xml
 
-.PHONY: all deps build run test test-native test-debian13 test-debian13-full test-asan test-windows-store windows-deps windows windows-test windows-package package package-test bench fuzz screenshot clean
+.PHONY: all deps run-deps build run reproducible-check reproducible-check-windows test test-native test-debian13 test-debian13-full test-asan test-windows-store windows-deps windows windows-test windows-package package package-test bench fuzz screenshot clean
 
 all: build
 
@@ -30,14 +46,20 @@ install_missing = @missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}' $$
 deps:
 	$(call install_missing,$(DEBIAN_PACKAGES) $(NODE_PACKAGES))
 
+run-deps:
+	$(call install_missing,$(RUN_PACKAGES))
+
 $(ORACLE_MODULES):
 	cd tests/oracle/node && npm install --no-audit --no-fund --loglevel=error
 
 build: deps
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# The program alone: no tests configured (they need GoogleTest), only its own target built.
+run: run-deps
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j$(JOBS) --target orvanta
 	$(BUILD)/app/orvanta
 
 # Ends by listing the tests that could not run here (the Access-made fixtures live beside the
@@ -105,7 +127,7 @@ WIN32_STORE_BUILD ?= build-win32-store
 windows: build windows-deps
 	ORVANTA_QT_WINDOWS=$(QT_WINDOWS) scripts/build-qt-windows
 	gtest=$$(scripts/build-gtest-windows x86_64) && \
-	$(QT_WINDOWS)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=ON \
+	$(QT_WINDOWS)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=ON -DORVANTA_REPRODUCIBLE=ON \
 	  -DORVANTA_HOST_TOOLS=$(abspath $(BUILD))/tools -DGTest_DIR=$$gtest/lib/cmake/GTest
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target orvanta window_bench window_bench_shipped \
 	  window_lifecycle_tests window_behaviour_tests window_scaling_tests
@@ -156,13 +178,22 @@ DEB = $(PACKAGE_BUILD)/orvanta_$(VERSION_TEXT)_$(shell dpkg --print-architecture
 package: deps
 	$(call install_missing,$(PACKAGE_PACKAGES))
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORVANTA_REPRODUCIBLE=ON \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 	lintian --fail-on error --display-info $(DEB)
 	@ls -l $(DEB)
+
+# The same source gives the same package: built twice in two folders at two times and compared
+# byte for byte (scripts/reproducible-check; --windows adds the exe, the zip and the setup).
+reproducible-check: deps
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	scripts/reproducible-check
+
+reproducible-check-windows: windows-deps
+	scripts/reproducible-check --windows
 
 # Installs the package on this machine, starts it under Xvfb, and purges it again.
 package-test: package

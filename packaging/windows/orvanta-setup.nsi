@@ -16,6 +16,8 @@ SetCompressor /SOLID lzma
 !include "${SETTINGS}"
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
+!include "WinVer.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanta"
 ; The program's private folder; while the program runs it holds instance.lock open there.
@@ -134,6 +136,17 @@ FunctionEnd
 !insertmacro WaitWhileRunning ""
 !insertmacro WaitWhileRunning "un."
 
+; orvanta.exe starts only on Windows 10 version 1703 (build 15063) or later, whose per-monitor
+; scaling it asks for: setup installs nothing on an older Windows, and says why. Silently it ends
+; with ERROR_OLD_WIN_VERSION (1150).
+Function .onInit
+  ${IfNot} ${AtLeastBuild} 15063  ; Windows 7 is 7601, 8.1 is 9600, 10 starts at 10240
+    MessageBox MB_OK|MB_ICONSTOP "Orvanta 需要 Windows 10 1703 版或更高版本。这台计算机的 Windows 版本较旧，Orvanta 无法在上面运行，因此没有安装。" /SD IDOK
+    SetErrorLevel 1150
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Section "Orvanta" SecProgram
   SectionIn RO
   Call WaitWhileRunning
@@ -155,6 +168,7 @@ Section "Orvanta" SecProgram
   !insertmacro InstallFile "licences\Qt-third-party.txt"
   !insertmacro InstallFile "licences\MinGW-w64-runtime.txt"
   !insertmacro InstallFile "licences\GCC-runtime.txt"
+  !insertmacro InstallFile "licences\Qt-translations.txt"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Orvanta.lnk" "$INSTDIR\orvanta.exe"

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         WriterOptions options;
         // A fixed stamp keeps the build reproducible; SOURCE_DATE_EPOCH moves it.
         double epoch = 1281830400;  // 2010-08-15
-        if (const char* s = std::getenv("SOURCE_DATE_EPOCH")) epoch = std::atof(s);
+        if (const char* s = std::getenv("SOURCE_DATE_EPOCH"); s && *s) epoch = std::atof(s);
         options.creationDate = epoch / 86400.0 + 25569.0;
         writeEntryDatabase(argv[1], entries, options);
         return 0;
