@@ -127,6 +127,7 @@ TableSnapshot::FoldedColumn foldColumn(const Table& table, const std::vector<Row
     }
     f.starts.push_back(static_cast<uint32_t>(f.text.size()));
     f.text.shrink_to_fit();
+    f.units.addAll(f.text);
     return f;
 }
 
@@ -146,18 +147,23 @@ std::vector<PinyinSummary> summariesOf(std::u16string_view all, const std::vecto
 
 void TableSnapshot::FoldedColumn::summarisePinyin() const {
     if (!pinyin.empty() || starts.size() < 2) return;
+    const auto keep = [this](std::vector<PinyinSummary> summaries) {
+        pinyinLetters.resize(summaries.size());
+        for (size_t r = 0; r < summaries.size(); ++r) pinyinLetters[r] = summaries[r].letters;
+        pinyin = std::move(summaries);
+    };
     if (pinyinComing.valid()) {
         // Short (stopped) or failed: made here instead.
         try {
             std::vector<PinyinSummary> delivered = pinyinComing.get();
             if (delivered.size() == starts.size() - 1) {
-                pinyin = std::move(delivered);
+                keep(std::move(delivered));
                 return;
             }
         } catch (const std::exception&) {
         }
     }
-    pinyin = summariesOf(text, starts);
+    keep(summariesOf(text, starts));
     columnsSummedUpBySearches.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -11,6 +11,7 @@
 
 #include "store/jet/database.h"
 #include "store/pinyin_match.h"
+#include "store/unit_scan.h"
 
 namespace orvanta::store {
 
@@ -27,10 +28,14 @@ struct TableSnapshot {
     struct FoldedColumn {
         std::u16string text;
         std::vector<uint32_t> starts;
+        UnitSet units;  // every unit the column's text holds
         // Per row, what its characters can spell in pinyin; made at the first search a keyword
         // of letters runs on this column, or coming from the column's preparation.
         mutable std::vector<PinyinSummary> pinyin;
         mutable std::future<std::vector<PinyinSummary>> pinyinComing;
+        // The summaries' letters again, packed: the first and cheapest test passes over them
+        // alone.
+        mutable std::vector<uint64_t> pinyinLetters;
 
         // Fills `pinyin`, once: from the preparation when it delivers, else here.
         void summarisePinyin() const;

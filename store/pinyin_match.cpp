@@ -65,7 +65,7 @@ uint8_t lengthBit(size_t n) { return static_cast<uint8_t>(1u << (n - 1)); }
 
 }  // namespace
 
-PinyinMatch::PinyinMatch(std::u16string_view keyword) {
+PinyinMatch::PinyinMatch(std::u16string_view keyword, const UnitSet* titleUnits) {
     parse(keyword);
     if (!length_) return;
     prepareFilter();
@@ -77,7 +77,7 @@ PinyinMatch::PinyinMatch(std::u16string_view keyword) {
     firstSteps_.assign(0x10000, 0);
     steps_.assign(length_, 0);  // slot 0: no character
     const auto consider = [&](char32_t c) {
-        if (c >= 0x10000 || unitSlot_[c]) return;
+        if (c >= 0x10000 || unitSlot_[c] || (titleUnits && !titleUnits->has(static_cast<char16_t>(c)))) return;
         const size_t at = steps_.size();
         steps_.resize(at + length_, 0);
         if (computeSteps(c, steps_.data() + at)) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/unit_scan.h"
+
 namespace orvanta::store {
 
 // What a title's characters can spell, kept per title so a search passes over the titles that
@@ -43,9 +45,12 @@ public:
     // The folded keyword. It is read as pinyin when it holds at least one letter, and otherwise
     // only Han characters, letters, and blanks or apostrophes between them (blanks at either end
     // are passed over); for anything else the match is inactive and finds nothing.
-    explicit PinyinMatch(std::u16string_view keyword);
+    // Where the titles' units are given, only characters among them are worked out.
+    explicit PinyinMatch(std::u16string_view keyword, const UnitSet* titleUnits = nullptr);
 
     bool active() const { return length_ != 0; }
+    // The letters a title's readings must hold for it to match (PinyinSummary::letters).
+    uint64_t neededLetters() const { return needed_; }
     bool matches(std::u16string_view foldedTitle) const;
 
     static PinyinSummary summaryOf(std::u16string_view foldedTitle);

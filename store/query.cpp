@@ -1,59 +1,53 @@
 #include "store/query.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "store/jet/jet_text.h"
 #include "store/like.h"
 #include "store/pinyin_match.h"
+#include "store/unit_scan.h"
 
 namespace orvanta::store {
 namespace {
 
-// Whether each title, taken in order, holds a text: one search through the whole column finds
-// the next occurrence, instead of a search of every title of its own. An occurrence that runs
-// from one title into the next belongs to neither.
-class Occurrences {
-public:
-    // An empty text is never looked for: a pattern without one is matched title by title.
-    Occurrences(std::u16string_view all, std::u16string_view text)
-        : all_(all), text_(text), next_(text.empty() ? kNone : find(0)) {}
-
-    // Titles must be asked for in the column's order.
-    bool within(size_t start, size_t end) {
-        if (next_ < start) next_ = find(start);
-        for (; next_ < end; next_ = find(next_ + 1))
-            if (next_ + text_.size() <= end) return true;
-        return false;
+// The first of the starts from `from` on that lies after `at`, where *from <= at and the last
+// start does not: a search that gallops from the title before, as the next occurrence is most
+// often a few titles on, then halves the last stride.
+const uint32_t* startAfter(const uint32_t* from, const uint32_t* last, uint32_t at) {
+    size_t stride = 1;
+    while (from + stride < last && from[stride] <= at) {
+        from += stride;
+        stride *= 2;
     }
+    return std::upper_bound(from + 1, std::min(from + stride + 1, last), at);
+}
 
-private:
-    static constexpr size_t kNone = std::u16string_view::npos;
-
-    // The next occurrence at or after `from`. Its first unit is looked for 16 units at a time,
-    // a loop without an early exit that the compiler turns into vector compares.
-    size_t find(size_t from) const {
-        const char16_t first = text_.front();
-        const char16_t* units = all_.data();
-        const size_t size = all_.size();
-        while (from + text_.size() <= size) {
-            size_t at = from;
-            for (; at + 16 <= size; at += 16) {
-                bool any = false;
-                for (size_t k = 0; k < 16; ++k) any |= units[at + k] == first;
-                if (any) break;
-            }
-            for (; at < size && units[at] != first; ++at) {
-            }
-            if (at + text_.size() > size) return kNone;
-            if (all_.compare(at, text_.size(), text_) == 0) return at;
+// The titles (rows of the folded column) that hold a text, in order. One scan through the whole
+// column finds each occurrence; the row starts say which title it begins in, and the scan goes
+// on after that title. An occurrence that runs from one title into the next belongs to neither.
+std::vector<uint32_t> titlesHolding(std::u16string_view all, const std::vector<uint32_t>& starts, std::u16string_view text) {
+    std::vector<uint32_t> rows;
+    const uint32_t* first = starts.data();
+    const uint32_t* searchFrom = first;
+    const uint32_t* last = first + starts.size();
+    size_t from = 0;
+    while (true) {
+        const size_t at = FindText(all, from, text);
+        if (at == std::u16string_view::npos) break;
+        // The first start after the occurrence: the end of the title it begins in (the column's
+        // end is the last start, so there is one).
+        const uint32_t* next = startAfter(searchFrom, last, static_cast<uint32_t>(at));
+        searchFrom = next - 1;
+        if (at + text.size() <= *next) {
+            rows.push_back(static_cast<uint32_t>(next - 1 - first));
+            from = *next;
+        } else {
             from = at + 1;
         }
-        return kNone;
     }
-
-    std::u16string_view all_, text_;
-    size_t next_;
-};
+    return rows;
+}
 
 }  // namespace
 
@@ -121,19 +115,33 @@ void Query::Open() {
         for (uint32_t r = 0; r < total; ++r) rows[r] = r;
     } else {
         const LikePattern pattern(*parameter_);
-        // A keyword of letters alone also finds the titles whose characters spell it in pinyin.
-        const PinyinMatch pinyin(pattern.containedText());
         const auto& column = snapshot.foldedColumn(columnOf(statement.likeColumn));
         const std::u16string_view all(column.text);
         const auto text = [&](uint32_t r) { return all.substr(column.starts[r], column.starts[r + 1] - column.starts[r]); };
-        if (pinyin.active()) column.summarisePinyin();
         const std::u16string_view contained = pattern.containedText();
-        Occurrences occurrences(all, contained);
-        for (uint32_t r = 0; r < total; ++r) {
-            const bool found = contained.empty() ? pattern.matchesFolded(text(r))
-                                                 : occurrences.within(column.starts[r], column.starts[r + 1]);
-            if (found || (pinyin.active() && pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r))))
-                rows.push_back(r);
+        // A keyword of letters alone also finds the titles whose characters spell it in pinyin;
+        // only characters the titles hold are worked out for it.
+        const PinyinMatch pinyin(contained, &column.units);
+        // The titles that hold the keyword as it is: none where it has a unit no title holds.
+        std::vector<uint32_t> holding;
+        if (!contained.empty() && column.units.hasAll(contained)) holding = titlesHolding(all, column.starts, contained);
+        if (contained.empty()) {
+            for (uint32_t r = 0; r < total; ++r)
+                if (pattern.matchesFolded(text(r))) rows.push_back(r);
+        } else if (!pinyin.active()) {
+            rows = std::move(holding);
+        } else {
+            // Those that spell it, cheapest test first: the letters their readings hold, from an
+            // array of their own; then the rest of the summary; then the match itself.
+            column.summarisePinyin();
+            const uint64_t needed = pinyin.neededLetters();
+            const uint64_t* letters = column.pinyinLetters.data();
+            std::vector<uint32_t> spelled;
+            for (uint32_t r = 0; r < total; ++r)
+                if ((needed & ~letters[r]) == 0 && pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r)))
+                    spelled.push_back(r);
+            rows.reserve(holding.size() + spelled.size());
+            std::set_union(holding.begin(), holding.end(), spelled.begin(), spelled.end(), std::back_inserter(rows));
         }
     }
 

@@ -327,6 +327,39 @@ TEST(TitleSearchFolding, FindsWhatReadersType) {
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
 
+// The column's edges as the vector scan meets them: titles of one unit, a surrogate pair across a
+// 16-unit block's edge, a match in the last units of the column, a column shorter than a block.
+TEST(TitleSearchFolding, FindsTitlesAtTheScansEdges) {
+    const std::vector<Entry> entries = {
+        {1, u"一二三四五六七八九十甲乙丙丁戊", u"b"},  // 15 units: the next title starts at 15
+        {2, u"𠀋字", u"b"},                          // its surrogate pair at 15 and 16
+        {3, u"月", u"b"},                            // titles of one unit
+        {4, u"", u"b"},
+        {5, u"星", u"b"},
+        {6, u"长长长长长长长长长长长长长长长长长长长黄鹤楼", u"b"},  // ends the column
+    };
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "edges.mdb")));
+    Query query(&connection);
+    const SearchCase cases[] = {
+        {"a surrogate pair across the block's edge", u"𠀋", {u"𠀋字"}},
+        {"a title of one unit", u"月", {u"月"}},
+        {"another", u"星", {u"星"}},
+        {"the column's last units", u"楼", {u"长长长长长长长长长长长长长长长长长长长黄鹤楼"}},
+        {"the column's last three", u"黄鹤楼", {u"长长长长长长长长长长长长长长长长长长长黄鹤楼"}},
+        {"across two one-unit titles", u"月星", {}},
+        {"the last unit of a block", u"戊", {u"一二三四五六七八九十甲乙丙丁戊"}},
+        {"across the block's edge and two titles", u"戊𠀋", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
+
+    // A column shorter than one block.
+    Connection small;
+    small.SetConnectionString(jetConnectionString(writeTemporaryDatabase({{1, u"春晓", u"b"}, {2, u"晓", u"b"}}, "small.mdb")));
+    Query smallQuery(&small);
+    EXPECT_EQ(titlesFound(smallQuery, u"晓"), (std::vector<std::u16string>{u"春晓", u"晓"}));
+}
+
 // The column is searched whole: what runs from the end of one title into the next is in
 // neither, and a title holding the keyword more than once is listed once. A start that fails
 // (山 then 山, not 行), or a title before ending as the keyword begins (青), hides nothing after
