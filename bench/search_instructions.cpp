@@ -13,7 +13,7 @@
 #include "store/entry_statements.h"
 #include "store/jet/jet_text.h"
 #include "store/query.h"
-#include "store/unit_scan.h"
+#include "store/search/unit_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

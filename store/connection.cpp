@@ -6,7 +6,7 @@
 #include "store/jet/case_folding.h"
 #include "store/jet/jet_text.h"
 #include "store/query.h"
-#include "store/text_folding.h"
+#include "store/search/text_folding.h"
 
 namespace orvanta::store {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "store/jet/database.h"
-#include "store/pinyin_match.h"
-#include "store/unit_scan.h"
+#include "store/search/pinyin_match.h"
+#include "store/search/unit_scan.h"
 
 namespace orvanta::store {
 

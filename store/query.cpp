@@ -4,52 +4,11 @@
 #include <iterator>
 
 #include "store/jet/jet_text.h"
-#include "store/like.h"
-#include "store/pinyin_match.h"
-#include "store/unit_scan.h"
+#include "store/search/like.h"
+#include "store/search/pinyin_match.h"
+#include "store/search/unit_scan.h"
 
 namespace orvanta::store {
-namespace {
-
-// The first of the starts from `from` on that lies after `at`, where *from <= at and the last
-// start does not: a search that gallops from the title before, as the next occurrence is most
-// often a few titles on, then halves the last stride.
-const uint32_t* startAfter(const uint32_t* from, const uint32_t* last, uint32_t at) {
-    size_t stride = 1;
-    while (from + stride < last && from[stride] <= at) {
-        from += stride;
-        stride *= 2;
-    }
-    return std::upper_bound(from + 1, std::min(from + stride + 1, last), at);
-}
-
-// The titles (rows of the folded column) that hold a text, in order. One scan through the whole
-// column finds each occurrence; the row starts say which title it begins in, and the scan goes
-// on after that title. An occurrence that runs from one title into the next belongs to neither.
-std::vector<uint32_t> titlesHolding(std::u16string_view all, const std::vector<uint32_t>& starts, std::u16string_view text) {
-    std::vector<uint32_t> rows;
-    const uint32_t* first = starts.data();
-    const uint32_t* searchFrom = first;
-    const uint32_t* last = first + starts.size();
-    size_t from = 0;
-    while (true) {
-        const size_t at = FindText(all, from, text);
-        if (at == std::u16string_view::npos) break;
-        // The first start after the occurrence: the end of the title it begins in (the column's
-        // end is the last start, so there is one).
-        const uint32_t* next = startAfter(searchFrom, last, static_cast<uint32_t>(at));
-        searchFrom = next - 1;
-        if (at + text.size() <= *next) {
-            rows.push_back(static_cast<uint32_t>(next - 1 - first));
-            from = *next;
-        } else {
-            from = at + 1;
-        }
-    }
-    return rows;
-}
-
-}  // namespace
 
 Query::Query(Connection* connection) { SetConnection(connection); }
 
@@ -124,7 +83,7 @@ void Query::Open() {
         const PinyinMatch pinyin(contained, &column.units);
         // The titles that hold the keyword as it is: none where it has a unit no title holds.
         std::vector<uint32_t> holding;
-        if (!contained.empty() && column.units.hasAll(contained)) holding = titlesHolding(all, column.starts, contained);
+        if (!contained.empty() && column.units.hasAll(contained)) holding = TitlesHolding(all, column.starts, contained);
         if (contained.empty()) {
             for (uint32_t r = 0; r < total; ++r)
                 if (pattern.matchesFolded(text(r))) rows.push_back(r);

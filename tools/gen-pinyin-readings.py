@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes store/pinyin_readings.inc: every Han character's Mandarin readings without tones, from
+"""Writes store/search/pinyin_readings.inc: every Han character's Mandarin readings without tones, from
 the Unihan database's reading fields as kept in tools/data/unihan-readings.txt.xz.
 
 A character's readings are those of today's dictionaries: kMandarin, kXHC1983 and kTGHZ2013,
@@ -64,7 +64,7 @@ def readings_of(field, value):
     return [r for entry in value.split(" ") for r in entry.partition(":")[2].split(",")]
 
 
-target = sys.argv[1] if len(sys.argv) > 1 else "store/pinyin_readings.inc"
+target = sys.argv[1] if len(sys.argv) > 1 else "store/search/pinyin_readings.inc"
 version = None
 modern = collections.defaultdict(list)
 fallback = collections.defaultdict(list)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes store/variant_folding_table.inc: traditional Chinese characters and the one simplified
+"""Writes store/search/variant_folding_table.inc: traditional Chinese characters and the one simplified
 character each folds to, from the t2s character dictionary of Debian's OpenCC data
 (libopencc-data: /usr/share/opencc/TSCharacters.ocd2, read with opencc_dict).
 
@@ -24,7 +24,7 @@ def in_gb2312(character):
         return False
 
 
-target = sys.argv[1] if len(sys.argv) > 1 else "store/variant_folding_table.inc"
+target = sys.argv[1] if len(sys.argv) > 1 else "store/search/variant_folding_table.inc"
 version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libopencc-data"], capture_output=True,
                          text=True, check=True).stdout.strip()
 with tempfile.TemporaryDirectory() as tmp:

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "store/jet/case_folding.h"
-#include "store/like.h"
+#include "store/search/like.h"
 
 using namespace orvanta::store;
 

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "store/jet/jet_text.h"
-#include "store/pinyin_match.h"
-#include "store/text_folding.h"
+#include "store/search/pinyin_match.h"
+#include "store/search/text_folding.h"
 #include "store/query.h"
 #include "store/jet/store_error.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "store/unit_scan.h"
+#include "store/search/unit_scan.h"
 
 using namespace orvanta::store;
 

@@ -1,6 +1,6 @@
-#include "store/like.h"
+#include "store/search/like.h"
 
-#include "store/text_folding.h"
+#include "store/search/text_folding.h"
 #include "store/jet/text_units.h"
 
 namespace orvanta::store {

@@ -1,11 +1,11 @@
-#include "store/pinyin_match.h"
+#include "store/search/pinyin_match.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 
 #include "store/jet/text_units.h"
-#include "store/pinyin_readings.h"
+#include "store/search/pinyin_readings.h"
 
 namespace orvanta::store {
 namespace {
@@ -81,7 +81,7 @@ PinyinMatch::PinyinMatch(std::u16string_view keyword, const UnitSet* titleUnits)
         const size_t at = steps_.size();
         steps_.resize(at + length_, 0);
         if (computeSteps(c, steps_.data() + at)) {
-            unitSlot_[c] = static_cast<uint32_t>(at / length_);
+            unitSlot_[c] = static_cast<uint16_t>(at / length_);
             firstSteps_[c] = steps_[at];
         } else
             steps_.resize(at);
@@ -151,9 +151,9 @@ void PinyinMatch::prepareFilter() {
         for (size_t n : lengthsBeforeNext(reading, spelled)) {
             if (n == 0) continue;
             pairs_.add(LetterRuns::bitOf(letter(0), letter(n)));
-            for (uint16_t second = 0; second < syllableCount(); ++second) {
+            const auto [from, to] = syllablesBeginningWith(static_cast<char>(tokens_[n]));
+            for (uint16_t second = from; second < to; ++second) {
                 const std::string_view next = syllable(second);
-                if (next[0] != static_cast<char>(tokens_[n])) continue;
                 const size_t more = lettersSpelled(next, n);
                 if (n + more == length_) tripleNeeded_ = false;
                 if (more == 0 || n + more == length_) continue;
@@ -228,7 +228,7 @@ PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
 // at the current one have reached (bit k: the first k positions are spelled).
 bool PinyinMatch::matches(std::u16string_view title) const {
     if (!length_) return false;
-    const uint32_t* unitSlot = unitSlot_.data();
+    const uint16_t* unitSlot = unitSlot_.data();
     const uint8_t* firstSteps = firstSteps_.data();
     const uint8_t* allSteps = steps_.data();
     uint64_t reached = 0;

@@ -1,5 +1,6 @@
-#include "store/unit_scan.h"
+#include "store/search/unit_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,22 @@
 #endif
 
 namespace orvanta::store {
+namespace {
+
+// The first of the starts from `from` on that lies after `at`, where *from <= at and the last
+// start does not: a search that gallops from the title before, as the next occurrence is most
+// often a few titles on, then halves the last stride.
+const uint32_t* startAfter(const uint32_t* from, const uint32_t* last, uint32_t at) {
+    size_t stride = 1;
+    while (from + stride < last && from[stride] <= at) {
+        from += stride;
+        stride *= 2;
+    }
+    return std::upper_bound(from + 1, std::min(from + stride + 1, last), at);
+}
+
+}  // namespace
+
 
 size_t FindUnit(std::u16string_view text, size_t from, char16_t unit) {
     const char16_t* units = text.data();
@@ -39,5 +56,29 @@ size_t FindText(std::u16string_view text, size_t from, std::u16string_view wante
         from = at + 1;
     }
 }
+
+std::vector<uint32_t> TitlesHolding(std::u16string_view all, const std::vector<uint32_t>& starts, std::u16string_view text) {
+    std::vector<uint32_t> rows;
+    const uint32_t* first = starts.data();
+    const uint32_t* searchFrom = first;
+    const uint32_t* last = first + starts.size();
+    size_t from = 0;
+    while (true) {
+        const size_t at = FindText(all, from, text);
+        if (at == std::u16string_view::npos) break;
+        // The first start after the occurrence: the end of the title it begins in (the column's
+        // end is the last start, so there is one).
+        const uint32_t* next = startAfter(searchFrom, last, static_cast<uint32_t>(at));
+        searchFrom = next - 1;
+        if (at + text.size() <= *next) {
+            rows.push_back(static_cast<uint32_t>(next - 1 - first));
+            from = *next;
+        } else {
+            from = at + 1;
+        }
+    }
+    return rows;
+}
+
 
 }  // namespace orvanta::store

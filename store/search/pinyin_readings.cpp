@@ -1,4 +1,4 @@
-#include "store/pinyin_readings.h"
+#include "store/search/pinyin_readings.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ struct HanReadings {
     uint8_t count;
 };
 
-#include "store/pinyin_readings.inc"
+#include "store/search/pinyin_readings.inc"
 
 // The Basic Multilingual Plane looked up once per character instead of searched.
 const std::array<uint16_t, 0x10000>& basicPlane() {
@@ -51,6 +51,13 @@ std::span<const uint16_t> readingsOf(uint32_t character) {
 std::string_view syllable(uint16_t number) { return kSyllables[number]; }
 
 uint16_t syllableCount() { return static_cast<uint16_t>(std::size(kSyllables)); }
+
+std::pair<uint16_t, uint16_t> syllablesBeginningWith(char letter) {
+    const auto begins = [](const char* syllable, char c) { return syllable[0] < c; };
+    const auto first = std::lower_bound(std::begin(kSyllables), std::end(kSyllables), letter, begins);
+    const auto last = std::lower_bound(first, std::end(kSyllables), static_cast<char>(letter + 1), begins);
+    return {static_cast<uint16_t>(first - std::begin(kSyllables)), static_cast<uint16_t>(last - std::begin(kSyllables))};
+}
 
 char32_t readingCharacterCode(uint32_t character) { return kHanReadings[character - 1].character; }
 

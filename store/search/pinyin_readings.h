@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string_view>
 
 namespace orvanta::store {
@@ -16,6 +17,9 @@ uint32_t readingCharacterLimit();
 std::span<const uint16_t> readingsOf(uint32_t character);
 std::string_view syllable(uint16_t number);
 uint16_t syllableCount();
+// The numbers of the syllables that begin with this letter, as [first, last): the syllables are
+// numbered in alphabetical order.
+std::pair<uint16_t, uint16_t> syllablesBeginningWith(char letter);
 char32_t readingCharacterCode(uint32_t character);
 // The letters of a character's readings: bit i for letter 'a' + i in any reading ("v" for ü
 // counts as "u" as well), bit 32 + i for a reading that begins with it. 0 without readings.

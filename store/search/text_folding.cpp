@@ -1,4 +1,4 @@
-#include "store/text_folding.h"
+#include "store/search/text_folding.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@ struct Variant {
 };
 
 constexpr Variant kVariants[] = {
-#include "store/variant_folding_table.inc"
+#include "store/search/variant_folding_table.inc"
 };
 
 char32_t simplified(char32_t c) {

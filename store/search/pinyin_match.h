@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/unit_scan.h"
+#include "store/search/unit_scan.h"
 
 namespace orvanta::store {
 
@@ -93,7 +93,7 @@ private:
     // a character), 0 for a character that can do nothing. firstSteps_[c] is its step at
     // position 0 alone: what a character met with nothing reached can do, the question most
     // characters of a title answer, from a table a quarter the size.
-    std::vector<uint32_t> unitSlot_;
+    std::vector<uint16_t> unitSlot_;  // the plane has far fewer characters with readings than 65,535
     std::vector<uint8_t> steps_;
     std::vector<uint8_t> firstSteps_;
 };

@@ -15,6 +15,12 @@ size_t FindUnit(std::u16string_view text, size_t from, char16_t unit);
 // Where `wanted` (not empty) next occurs in text at or after `from`; npos where it does not.
 size_t FindText(std::u16string_view text, size_t from, std::u16string_view wanted);
 
+// The titles of a folded column (text `all`, title r from starts[r] to starts[r + 1]) that hold
+// `text` (not empty), in order. One scan through the whole column finds each occurrence; the
+// starts say which title it begins in, and the scan goes on after that title. An occurrence that
+// runs from one title into the next belongs to neither.
+std::vector<uint32_t> TitlesHolding(std::u16string_view all, const std::vector<uint32_t>& starts, std::u16string_view text);
+
 // Which UTF-16 units a text holds, a bit each (8 KiB): a keyword with a unit the titles never
 // hold is in none of them, and a character they never hold need not be worked out for a match.
 class UnitSet {
