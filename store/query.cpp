@@ -96,9 +96,11 @@ void Query::Open() {
             const uint64_t needed = pinyin.neededLetters();
             const uint64_t* letters = column.pinyinLetters.data();
             std::vector<uint32_t> spelled;
-            for (uint32_t r = 0; r < total; ++r)
-                if ((needed & ~letters[r]) == 0 && pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r)))
-                    spelled.push_back(r);
+            for (uint32_t r = 0; r < total; ++r) {
+                if ((needed & ~letters[r]) != 0) [[likely]]
+                    continue;
+                if (pinyin.mayMatch(column.pinyin[r]) && pinyin.matches(text(r))) spelled.push_back(r);
+            }
             rows.reserve(holding.size() + spelled.size());
             std::set_union(holding.begin(), holding.end(), spelled.begin(), spelled.end(), std::back_inserter(rows));
         }
