@@ -930,20 +930,34 @@ private slots:
     }
 
     // A later start passes its right to take the foreground to the running program, named by its
-    // process id as the lock file gives it, before it asks for the window.
+    // process id as the lock file gives it, before it asks for the window. The running program is
+    // a process of its own, so a grant of this start's own id cannot pass for it.
     void laterStartLetsTheRunningProgramTakeTheForeground() {
         QTemporaryDir folder;
-        orvanta::SingleInstance first(folder.path());
+        QProcess running;
+        running.start(QCoreApplication::applicationDirPath() + "/instance_lock_holder", {folder.path(), "--answer"});
+        QVERIFY(running.waitForStarted());
+        QVERIFY(running.waitForReadyRead(10000));
+        const QList<QByteArray> said = running.readLine().trimmed().split(' ');
+        QCOMPARE(said.value(0), QByteArray("first"));
+        const qint64 runningPid = said.value(1).toLongLong();
+        QVERIFY(runningPid > 0 && runningPid != QCoreApplication::applicationPid());
+
         QList<qint64> granted;
         const orvanta::ForegroundGrant previous =
             orvanta::SetForegroundGrant([&granted](qint64 pid) { granted.append(pid); });
         orvanta::SingleInstance later(folder.path());
         QVERIFY(!later.isFirst());
-        auto answered = std::async(std::launch::async, [&later] { return later.askRunningToShow(5000); });
-        QTRY_VERIFY(answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        const bool answered = later.askRunningToShow(5000);
         orvanta::SetForegroundGrant(previous);
-        QVERIFY(answered.get());
-        QCOMPARE(granted, QList<qint64>{QCoreApplication::applicationPid()});
+        QVERIFY(answered);
+        QCOMPARE(granted, QList<qint64>{runningPid});
+        QTRY_VERIFY(running.canReadLine() || running.waitForReadyRead(100));
+        QCOMPARE(running.readLine().trimmed(), QByteArray("shown"));
+
+        running.closeWriteChannel();
+        QVERIFY(running.waitForFinished(10000));
+        QCOMPARE(running.exitCode(), 0);
     }
 
     // A later start never ends unseen: where the running program does not answer (busy or

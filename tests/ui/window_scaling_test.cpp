@@ -1,7 +1,9 @@
 // The window at the display scalings people use (run once per factor, QT_SCALE_FACTOR set by the
 // test's entry): every line of the skin whole, pictures drawn for the factor.
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,6 +70,20 @@ double lineShare(const QImage& picture, const QRectF& rect, Side side, QColor co
     return best;
 }
 
+// How many pixels near one side of a rectangle (in the picture's pixels) are, within a few steps,
+// exactly the colour: what tells two lines of close colours apart (a focused and a pointed-at
+// button's), which a line's profile takes for one.
+int pixelsOfColour(const QImage& picture, const QRectF& rect, Side side, QColor colour) {
+    const auto [horizontal, edge, from, to] = scanOf(rect, side);
+    int hits = 0;
+    for (int at = int(std::floor(edge)) - 2; at <= int(std::ceil(edge)) + 2; ++at)
+        for (int along = from; along < to; ++along) {
+            const QPoint p = horizontal ? QPoint(along, at) : QPoint(at, along);
+            if (picture.valid(p) && distance(picture.pixelColor(p), colour) <= 4) ++hits;
+        }
+    return hits;
+}
+
 // Whether `pixel` is a blend of `colour` and `background` and near neither: what an antialiased
 // line leaves where it falls between pixels.
 bool isBlend(QColor pixel, QColor colour, QColor background, int tolerance) {
@@ -110,12 +126,23 @@ LineProfile profile(const QImage& picture, const QRectF& rect, Side side, QColor
             }
             return isBlend(pixelAt(at), colour, there, distance(colour, there) * 20 / 100);
         };
+        // The run of the line's colour nearest where the side falls: another line close beside it
+        // (the next tab's, two units on) is not part of it.
         int thickness = 0, first = 0, last = 0;
-        for (int at = nearFrom; at <= nearTo; ++at)
-            if (validAt(at) && distance(pixelAt(at), colour) <= tolerance) {
-                if (thickness++ == 0) first = at;
-                last = at;
+        double nearest = 0;
+        for (int at = nearFrom; at <= nearTo;) {
+            if (!validAt(at) || distance(pixelAt(at), colour) > tolerance) {
+                ++at;
+                continue;
             }
+            const int runFirst = at;
+            while (at + 1 <= nearTo && validAt(at + 1) && distance(pixelAt(at + 1), colour) <= tolerance) ++at;
+            const double away = edge < runFirst ? runFirst - edge : edge > at + 1 ? edge - (at + 1) : 0;
+            if (thickness == 0 || away < nearest) {
+                thickness = at - runFirst + 1, first = runFirst, last = at, nearest = away;
+            }
+            ++at;
+        }
         bool blended = false;
         if (thickness > 0)
             blended = blendAt(first - 1, -1) || blendAt(last + 1, 1);
@@ -396,6 +423,61 @@ private slots:
         addFrame("Button_Search with the focus", rectOf(search), focused, page, shaded, allSides, 3);
         addFrame("Button_Copy under the pointer", rectOf(copy), pointedAt, page, shaded, allSides, 3);
         look(lines);
+        // The pointer on the button with the focus: the focus colour still.
+        QTest::mouseMove(form.windowHandle(), search->mapTo(&form, search->rect().center()));
+        QTRY_VERIFY(search->underMouse());
+        QCoreApplication::processEvents();
+        picture = form.grab().toImage();
+        lines.clear();
+        addFrame("Button_Search with the focus and the pointer", rectOf(search), focused, page, shaded, allSides, 3);
+        look(lines);
+        for (Side side : allSides) {
+            const int inFocusColour = pixelsOfColour(picture, rectOf(search), side, focused);
+            if (inFocusColour == 0 || pixelsOfColour(picture, rectOf(search), side, pointedAt) >= inFocusColour)
+                broken << QString("Button_Search with the focus and the pointer, %1 side: drawn in the pointer's colour")
+                              .arg(sideName(side));
+        }
+
+        // Scrolled to the right, the full list and a list of one row keep the title column's
+        // right rule, as far down as there are rows.
+        const auto addColumnRule = [&](const QString& what) {
+            const int rows = std::min(grid->verticalHeader()->length(), grid->viewport()->height());
+            const int x = viewport.x() + grid->columnViewportPosition(1) + grid->columnWidth(1) - 1;
+            QVERIFY2(x < viewport.x() + grid->viewport()->width(), qPrintable(what + ": the column's end is not shown"));
+            lines.append({what, QRectF(x * factor, viewport.y() * factor, factor, rows * factor), rule, cell, Side::Left,
+                          QColor()});
+        };
+        lines.clear();
+        QScrollBar* across = grid->horizontalScrollBar();
+        QVERIFY(across->maximum() > 0);
+        across->setValue(across->maximum());
+        QCoreApplication::processEvents();
+        addColumnRule("the title column's right rule, scrolled right");
+        picture = form.grab().toImage();
+        look(lines);
+        lines.clear();
+        child<QLineEdit>(&form, "searchkeyword")->setText("静夜思");
+        child<QPushButton>(&form, "Button_Search")->click();
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCoreApplication::processEvents();  // the scroll bars laid out for one row
+        across->setValue(across->maximum());
+        QCoreApplication::processEvents();
+        addColumnRule("the title column's right rule, one row, scrolled right");
+        picture = form.grab().toImage();
+        look(lines);
+
+        // A field drawn without a frame (the version on the second page) has no line round it.
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        picture = form.grab().toImage();
+        auto* version = child<QLineEdit>(&form, "Edit_SoftVer");
+        QVERIFY(!version->hasFrame());
+        for (Side side : allSides) {
+            const double share = lineShare(picture, rectOf(version), side, control, page);
+            if (share > 0.2)
+                broken << QString("the frameless version field has a line on its %1 side (%2 %)")
+                              .arg(sideName(side)).arg(int(share * 100));
+        }
 
         if (byThickness.size() > 1) {
             QStringList sizes;
