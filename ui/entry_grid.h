@@ -17,11 +17,16 @@
 class EntryGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(QColor frameColor READ frameColor WRITE setFrameColor)
+    Q_PROPERTY(QColor scrollCornerLineColor READ scrollCornerLineColor WRITE setScrollCornerLineColor)
 public:
     explicit EntryGrid(QWidget* parent = nullptr);
 
     QColor frameColor() const { return frameColor_; }
     void setFrameColor(const QColor& colour);
+    // The top and left lines of the square where the two scroll bars meet (its right and lower
+    // sides are the frame); the skin gives the square its face.
+    QColor scrollCornerLineColor() const { return scrollCornerLineColor_; }
+    void setScrollCornerLineColor(const QColor& colour);
 
 signals:
     // Enter, keypad Enter or Space on the row of index: what a click on that row does.
@@ -39,10 +44,13 @@ protected:
 
 private:
     void initialiseLines();
+    // Where the two scroll bars meet, in the list's coordinates; empty unless both are shown.
+    QRect scrollCorner() const;
     // Sends an event about the cell a user reaches in this row: the first visible column.
     void notifyRow(QAccessible::Event type, int row);
 
     int focusedRow_ = -1;  // the row last told as focused since the list took the focus
     QColor frameColor_;
+    QColor scrollCornerLineColor_;
     QWidget* corner_ = nullptr;  // the button where the column titles and the row indicator meet
 };

@@ -1,9 +1,10 @@
-// The list's lines: its frame, the rules between its cells, the corner's lines.
+// The list's lines: its frame, the rules between its cells, the corners' lines.
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -23,12 +24,30 @@ void EntryGrid::setFrameColor(const QColor& colour) {
     update();
 }
 
+void EntryGrid::setScrollCornerLineColor(const QColor& colour) {
+    scrollCornerLineColor_ = colour;
+    update();
+}
+
+QRect EntryGrid::scrollCorner() const {
+    const QScrollBar* down = verticalScrollBar();
+    const QScrollBar* across = horizontalScrollBar();
+    if (!down->isVisible() || !across->isVisible()) return {};
+    return QRect(down->mapTo(this, QPoint(0, 0)).x(), across->mapTo(this, QPoint(0, 0)).y(), down->width(),
+                 across->height());
+}
+
 bool EntryGrid::event(QEvent* event) {
     const bool handled = QTableView::event(event);
-    if (event->type() == QEvent::Paint && frameColor_.isValid()) {  // the frame; the cells paint their own
-        QPainter painter(this);
+    if (event->type() != QEvent::Paint) return handled;
+    QPainter painter(this);
+    // The scroll bars' corner (its face painted with the frame), then the frame over its right and
+    // lower sides; the cells paint their own.
+    const QRect corner = scrollCorner();
+    if (scrollCornerLineColor_.isValid() && !corner.isEmpty())
+        FillWholePixelSides(painter, corner, Qt::TopEdge | Qt::LeftEdge, scrollCornerLineColor_);
+    if (frameColor_.isValid())
         FillWholePixelSides(painter, rect(), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, frameColor_);
-    }
     return handled;
 }
 

@@ -438,6 +438,24 @@ private slots:
                               .arg(sideName(side));
         }
 
+        // Where the two scroll bars meet (rows made taller to bring the vertical one): the square's
+        // top and left lines, and the list's frame beside it, are whole lines as the rest of the frame.
+        for (int row = 0; row < grid->model()->rowCount(); ++row) grid->setRowHeight(row, 40);
+        QTRY_VERIFY(grid->verticalScrollBar()->isVisible() && grid->horizontalScrollBar()->isVisible());
+        const QRectF corner(QPointF(grid->verticalScrollBar()->mapTo(&form, QPoint(0, 0)).x(),
+                                    grid->horizontalScrollBar()->mapTo(&form, QPoint(0, 0)).y()) * factor,
+                            QSizeF(grid->verticalScrollBar()->width(), grid->horizontalScrollBar()->height()) * factor);
+        const QColor cornerLine("#bfbfbf"), cornerFace("#efefef"), scrollBar("#eef1f6");
+        lines.clear();
+        addFrame("the scroll bars' corner", corner, cornerLine, scrollBar, cornerFace, {Side::Top, Side::Left});
+        const QRectF list = rectOf(grid);
+        addFrame("the list's frame beside the scroll bars' corner",
+                 QRectF(corner.topLeft(), list.bottomRight()), listFrame, page, cornerFace, {Side::Right, Side::Bottom});
+        picture = form.grab().toImage();
+        look(lines);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) grid->setRowHeight(row, 18);
+        QTRY_VERIFY(!grid->verticalScrollBar()->isVisible());
+
         // Scrolled to the right, the full list and a list of one row keep the title column's
         // right rule, as far down as there are rows.
         const auto addColumnRule = [&](const QString& what) {
