@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVANTA_APP_ID));
     orvanta::SingleInstance instance;
     if (!orvanta::RunsThisStart(instance)) return 0;  // the running program's window comes forward
-    orvanta::FitWindowsToScreen(TForm1::kClientSize);  // before the window exists
+    orvanta::FitWindowsToScreens(TForm1::kClientSize);  // before the window exists
     TForm1 form;  // assigns Form1, loads the layout and runs FormCreate
     instance.showOnLaterStarts(&form);
     form.show();

@@ -3,7 +3,10 @@
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 #include <QGuiApplication>
+#include <QHash>
+#include <QObject>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 #include <optional>
@@ -13,6 +16,103 @@
 #endif
 
 namespace orvanta {
+namespace {
+
+// Each screen's scale as the desktop (or the user's QT_ variables) gave it, before any fit: what
+// a fit made again later starts from. By name, which outlives a screen unplugged and plugged back.
+QHash<QString, double>& ownScales() {
+    static QHash<QString, double> scales;
+    return scales;
+}
+
+double ownScaleOf(const QScreen* screen) {
+    return ownScales().value(screen->name(), screen->devicePixelRatio());
+}
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// How many of the window system's own pixels a unit takes at `scale` device pixels a unit. They
+// are device pixels on X11 and Windows; on Wayland the compositor's scale is Qt's platform part.
+double nativePerUnit(const QScreen* screen, double scale) {
+    const double platform = screen->handle() ? screen->handle()->devicePixelRatio() : 1;
+    return scale / (platform > 0 ? platform : 1);
+}
+
+// The free area in the window system's pixels.
+QRect freePixelsOf(const QScreen* screen) {
+    const QPlatformScreen* platform = screen->handle();
+    if (!platform) return {};
+    QRect free = platform->availableGeometry();
+#ifndef Q_OS_WIN
+    if (QGuiApplication::screens().size() > 1) {
+        if (const std::optional<QRect> workArea = X11WorkArea()) {
+            const QRect onScreen = *workArea & platform->geometry();
+            if (!onScreen.isEmpty()) free &= onScreen;
+        }
+    }
+#endif
+    if (onWayland() && free == platform->geometry())
+        free.setTop(free.top() + qCeil(kBarAllowance * nativePerUnit(screen, ownScaleOf(screen))));
+    return free;
+}
+
+// Sets the scale Qt gives `screen` to `scale` pixels a unit. Qt multiplies its global factor
+// (QT_SCALE_FACTOR) by a factor for the screen (QT_SCREEN_SCALE_FACTORS, or the one its dots per
+// inch give) and what the platform itself scales by; the screen's part is the one changed.
+bool setScale(QScreen* screen, double scale) {
+    const double now = screen->devicePixelRatio();
+    if (qFuzzyCompare(now, scale) || now <= 0) return false;
+    const double global = QHighDpiScaling::factor(static_cast<const QPlatformScreen*>(nullptr));
+    const double screenPart = QHighDpiScaling::factor(screen) / (global > 0 ? global : 1);
+    QHighDpiScaling::setScreenFactor(screen, screenPart * scale / now);
+    return true;
+}
+
+// The scale that fits a window of `size` in `framePixels` (the window system's) on `screen`,
+// from the screen's own.
+double fittedScale(const QScreen* screen, QSize size, QMargins framePixels) {
+    const double own = ownScaleOf(screen);
+    const QRect free = freePixelsOf(screen);
+    const double perUnit = nativePerUnit(screen, own);
+    if (free.isEmpty() || perUnit <= 0) return own;
+    const auto inUnits = [perUnit](int pixels) { return qCeil(pixels / perUnit - 1e-9); };
+    const QMargins frame(inUnits(framePixels.left()), inUnits(framePixels.top()), inUnits(framePixels.right()),
+                         inUnits(framePixels.bottom()));
+    const QRect freeUnits(0, 0, int(free.width() / perUnit), int(free.height() / perUnit));
+    return own * FitFactor(size, frame, freeUnits, own);
+}
+
+std::optional<QMargins> frameToldInPixels() {
+#ifndef Q_OS_WIN
+    // A told frame or a window manager that cannot tell holds for the run (asking takes a moment);
+    // no window manager is asked about again, as one may be starting with the session.
+    static std::optional<std::optional<QMargins>> kept;
+    if (kept) return *kept;
+    const X11FrameAnswer answer = X11FrameOfNewWindows();
+    switch (answer.windowManager) {
+        case X11FrameAnswer::WindowManager::NotX11:
+            return std::nullopt;
+        case X11FrameAnswer::WindowManager::None:
+            return QMargins();
+        case X11FrameAnswer::WindowManager::Runs:
+            break;
+    }
+    kept = answer.frame;
+    return answer.frame;
+#else
+    return std::nullopt;
+#endif
+}
+
+void fitScreen(QScreen* screen, QSize size) {
+    if (!ownScales().contains(screen->name())) ownScales().insert(screen->name(), screen->devicePixelRatio());
+    const double own = ownScaleOf(screen);
+    const std::optional<QMargins> told = frameToldInPixels();
+    const QMargins frame = told ? *told : kFrameAllowance * nativePerUnit(screen, own);
+    setScale(screen, fittedScale(screen, size, frame));
+}
+
+}  // namespace
 
 double FitFactor(QSize size, QMargins frame, QRect freeArea, double scale) {
     if (freeArea.isEmpty() || size.isEmpty() || scale <= 0) return 1;
@@ -22,46 +122,41 @@ double FitFactor(QSize size, QMargins frame, QRect freeArea, double scale) {
 }
 
 QRect FreeAreaOf(const QScreen* screen) {
-    if (!screen) return {};
-    QRect free = screen->availableGeometry();
-#ifndef Q_OS_WIN
-    if (QGuiApplication::screens().size() > 1 && screen->handle()) {
-        if (const std::optional<QRect> workArea = X11WorkArea()) {
-            const QRect onScreen = *workArea & screen->handle()->geometry();
-            if (!onScreen.isEmpty()) free &= QHighDpi::fromNativePixels(onScreen, screen);
-        }
-    }
-#endif
-    return free;
+    if (!screen || !screen->handle()) return {};
+    return QHighDpi::fromNativePixels(freePixelsOf(screen), screen);
 }
 
 QMargins ExpectedFrame(const QScreen* screen) {
-#ifndef Q_OS_WIN
-    // Asked once: the window manager's answer holds for the whole run, and asking takes a moment.
-    static const std::optional<QMargins> told = X11FrameOfNewWindows();
-    if (told && screen) {
-        const double scale = screen->devicePixelRatio();
-        return QMargins(qCeil(told->left() / scale), qCeil(told->top() / scale), qCeil(told->right() / scale),
-                        qCeil(told->bottom() / scale));
-    }
-#else
-    Q_UNUSED(screen);
-#endif
-    return kFrameAllowance;
+    const std::optional<QMargins> told = frameToldInPixels();
+    if (!told || !screen) return kFrameAllowance;
+    const double scale = nativePerUnit(screen, screen->devicePixelRatio());
+    return QMargins(qCeil(told->left() / scale), qCeil(told->top() / scale), qCeil(told->right() / scale),
+                    qCeil(told->bottom() / scale));
 }
 
-void FitWindowsToScreen(QSize size) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const double fit = FitFactor(size, ExpectedFrame(screen), FreeAreaOf(screen), screen->devicePixelRatio());
-    if (fit >= 1) return;
-    // Qt scales every window by one factor on top of the screen's own: the one QT_SCALE_FACTOR
-    // sets at start, and which it lets a program change while no window exists yet. Scaling it
-    // keeps the design's proportions; nothing is laid out anew.
-    bool given = false;
-    double global = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
-    if (!given || global <= 0) global = 1;
-    QHighDpiScaling::setGlobalFactor(global * fit);
+QScreen* ScreenForTheWindow() { return QGuiApplication::primaryScreen(); }
+
+void FitWindowsToScreens(QSize size) {
+    for (QScreen* screen : QGuiApplication::screens()) fitScreen(screen, size);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp, [size](QScreen* screen) { fitScreen(screen, size); });
+}
+
+bool RefitScreen(QScreen* screen, QSize size, QMargins frame) {
+    if (!screen) return false;
+    const double perUnit = nativePerUnit(screen, screen->devicePixelRatio());
+    const QMargins framePixels(qCeil(frame.left() * perUnit), qCeil(frame.top() * perUnit),
+                               qCeil(frame.right() * perUnit), qCeil(frame.bottom() * perUnit));
+    return setScale(screen, fittedScale(screen, size, framePixels));
+}
+
+std::unique_ptr<QObject> WatchFrame(QWindow* window, std::function<void()> changed) {
+#ifndef Q_OS_WIN
+    return WatchX11Frame(window, std::move(changed));
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(changed);
+    return nullptr;
+#endif
 }
 
 QPoint CentredFramePosition(QSize size, QMargins frame, QRect freeArea) {

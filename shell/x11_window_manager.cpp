@@ -1,8 +1,15 @@
 #include "shell/x11_window_manager.h"
 
 #include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QObject>
 #include <QThread>
+#include <QWindow>
+#include <functional>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -66,18 +73,20 @@ std::optional<QRect> X11WorkArea() {
     return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
 }
 
-std::optional<QMargins> X11FrameOfNewWindows() {
+X11FrameAnswer X11FrameOfNewWindows() {
+    X11FrameAnswer answer;
     xcb_connection_t* connection = qtConnection();
-    if (!connection) return std::nullopt;
+    if (!connection) return answer;
     const xcb_window_t root = rootWindow(connection);
     // A window manager that follows the desktop conventions names its own window here; where none
-    // runs, windows have no frame.
-    if (values(connection, root, atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty())
-        return QMargins();
+    // runs (yet), windows have no frame.
+    answer.windowManager = X11FrameAnswer::WindowManager::None;
+    if (values(connection, root, atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty()) return answer;
+    answer.windowManager = X11FrameAnswer::WindowManager::Runs;
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const std::vector<uint32_t> supported = values(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
     if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
-        return std::nullopt;
+        return answer;
 
     // The window manager sets the frame it would draw on a window that asks, without showing it.
     // The answer is read back as a property, so no event is taken from Qt's own event queue.
@@ -98,7 +107,7 @@ std::optional<QMargins> X11FrameOfNewWindows() {
     xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-    std::optional<QMargins> frame;
+    std::optional<QMargins>& frame = answer.frame;
     for (int attempt = 0; attempt < 100; ++attempt) {  // a window manager answers within milliseconds
         const std::vector<uint32_t> told = values(connection, window, extents, XCB_ATOM_CARDINAL);
         if (told.size() >= 4) {  // left, right, top, bottom
@@ -111,7 +120,54 @@ std::optional<QMargins> X11FrameOfNewWindows() {
     }
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
-    return frame;
+    return answer;
+}
+
+namespace {
+
+// Looks at the X events Qt takes for the watched window: a new parent (the window manager's frame)
+// or a new _NET_FRAME_EXTENTS. Qt reads the frame from them itself; `changed` runs after it has.
+class FrameWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameWatch(xcb_window_t window, xcb_atom_t extents, std::function<void()> changed)
+        : window_(window), extents_(extents), changed_(std::move(changed)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FrameWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        bool ours = false;
+        switch (event->response_type & 0x7f) {
+            case XCB_REPARENT_NOTIFY:
+                ours = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == window_;
+                break;
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                ours = property->window == window_ && property->atom == extents_;
+                break;
+            }
+            default:
+                break;
+        }
+        if (ours) QMetaObject::invokeMethod(this, changed_, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t extents_;
+    std::function<void()> changed_;
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> WatchX11Frame(QWindow* window, std::function<void()> changed) {
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window) return nullptr;
+    return std::make_unique<FrameWatch>(xcb_window_t(window->winId()), atom(connection, "_NET_FRAME_EXTENTS"),
+                                        std::move(changed));
 }
 
 }  // namespace orvanta

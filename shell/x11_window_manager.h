@@ -2,7 +2,12 @@
 
 #include <QMargins>
 #include <QRect>
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QObject;
+class QWindow;
 
 namespace orvanta {
 
@@ -13,7 +18,16 @@ namespace orvanta {
 std::optional<QRect> X11WorkArea();
 
 // The frame (title bar and borders) the window manager puts around a new window of fixed size,
-// asked before any window of the program exists. No frame where no window manager runs.
-std::optional<QMargins> X11FrameOfNewWindows();
+// asked before the program's window is shown.
+struct X11FrameAnswer {
+    enum class WindowManager { NotX11, None, Runs } windowManager = WindowManager::NotX11;
+    std::optional<QMargins> frame;  // as a running window manager tells it; nothing where it does not
+};
+X11FrameAnswer X11FrameOfNewWindows();
+
+// Calls `changed` (from the event loop) each time the window manager takes `window` into a frame of
+// its own or tells a new frame for it: what happens when a window manager starts after the window
+// was shown. Nothing where the program does not run on X11. The watch ends with the object returned.
+std::unique_ptr<QObject> WatchX11Frame(QWindow* window, std::function<void()> changed);
 
 }  // namespace orvanta

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
@@ -52,6 +54,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
+    // Made on the screen it opens on: Qt takes the screen its place lies on.
+    if (QScreen* opensOn = orvanta::ScreenForTheWindow()) {
+        setScreen(opensOn);
+        move(opensOn->availableGeometry().topLeft());
+    }
     new ScaledPicture(Image1, QStringLiteral(":/images/banner.jpg"));  // sharp at every scale
 
     // The list: a row indicator and column titles, rows of one height, read-only.
@@ -92,6 +99,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) PressOnEnter(button);
     searchkeyword->installEventFilter(this);  // single and double clicks clear it
+    fitTimer_.setSingleShot(true);
+    fitTimer_.setInterval(kSettleMs);
+    connect(&fitTimer_, &QTimer::timeout, this, &TForm1::fitToScreen);
 
     ConnectPublisherLinks();
 
@@ -117,33 +127,40 @@ TForm1::~TForm1() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-    // Centred on the desktop's free area when first shown; the designed position is not used.
-    // Where the window system has not told the frame yet, the frame it is expected to draw is
-    // counted, so the title bar does not end up under a panel or off the screen.
+    // Centred on the free area of the screen it opens on when first shown; the designed position
+    // is not used. Where the window system has not told the frame yet, the frame it is expected to
+    // draw is counted, so the title bar does not end up under a panel or off the screen. A window
+    // manager that has come since the program started is asked now, and the fit made for it.
     if (!centred_) {
         centred_ = true;
         fittedScale_ = devicePixelRatioF();
-        if (QScreen* screen = this->screen()) {
-            const QMargins told(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                frameGeometry().right() - geometry().right(),
-                                frameGeometry().bottom() - geometry().bottom());
-            const QMargins frame = told.isNull() ? orvanta::ExpectedFrame(screen) : told;
-            const QPoint framePosition = orvanta::CentredFramePosition(size(), frame, orvanta::FreeAreaOf(screen));
-            setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), size()));  // the client area's place
-        }
+        const QMargins told = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QMargins frame = told.isNull() ? orvanta::ExpectedFrame(screen()) : told;
+        if (orvanta::RefitScreen(screen(), kClientSize, frame)) fitToScale();
+        centreOnScreen(told.isNull() ? orvanta::ExpectedFrame(screen()) : told);
+        frameWatch_ = orvanta::WatchFrame(windowHandle(), [this] { fitTimer_.start(); });
     }
     QWidget::showEvent(event);
+}
+
+void TForm1::centreOnScreen(QMargins frame) {
+    if (!screen()) return;
+    const QPoint framePosition = orvanta::CentredFramePosition(size(), frame, orvanta::FreeAreaOf(screen()));
+    setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), size()));  // the client area's place
 }
 
 bool TForm1::event(QEvent* event) {
     // Moved to a screen of another scale, Qt keeps the window's pixels on some window systems (X11
     // with a scale for each screen): the window would be drawn at the new scale but cut off at its
-    // right and lower parts. Its fixed size is set anew there once the move is done.
+    // right and lower parts. Its fixed size is set anew there once the move is done, and the window
+    // kept inside that screen's free area. While a window manager takes the window into its frame,
+    // Qt may place it for a moment on another screen (at the frame's corner): only the screen it
+    // is still on once the window system has been quiet a moment counts.
     bool scaleEvent = event->type() == QEvent::ScreenChangeInternal;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     scaleEvent = scaleEvent || event->type() == QEvent::DevicePixelRatioChange;
 #endif
-    if (scaleEvent) QMetaObject::invokeMethod(this, &TForm1::fitToScale, Qt::QueuedConnection);
+    if (scaleEvent && centred_) fitTimer_.start();
     return QWidget::event(event);
 }
 
@@ -154,6 +171,14 @@ void TForm1::fitToScale() {
     // at the new scale even where it believes the size unchanged.
     setFixedSize(kClientSize - QSize(1, 1));
     setFixedSize(kClientSize);
+}
+
+void TForm1::fitToScreen() {
+    if (!isVisible() || !screen() || !windowHandle()) return;
+    orvanta::RefitScreen(screen(), kClientSize, windowHandle()->frameMargins());
+    fitToScale();
+    const QRect free = orvanta::FreeAreaOf(screen());
+    if (!free.isEmpty() && !free.contains(frameGeometry())) centreOnScreen(windowHandle()->frameMargins());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

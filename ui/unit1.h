@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QMargins>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +46,11 @@ protected:
 private:
     // Sets the fixed size anew after a change of scale.
     void fitToScale();
+    // Fits the window to the screen it is on as the window system now tells its frame and free
+    // area (after a move to another screen, or a window manager that came late) and, where it
+    // reaches outside the free area, centres it there.
+    void fitToScreen();
+    void centreOnScreen(QMargins frame);
 
     // Lifecycle
     void FormCreate();
@@ -86,6 +94,10 @@ private:
     // through it, never through whatever the folder's path names by then.
     orvanta::FolderHandle workingFolder_;
     bool centred_ = false;
+    std::unique_ptr<QObject> frameWatch_;
+    // How long the window system is to be quiet before the window is fitted to where it is.
+    static constexpr int kSettleMs = 150;
+    QTimer fitTimer_;  // learns the frame a window manager that came late draws
     qreal fittedScale_ = 0;  // the scale the window last had its fixed size set at
     bool keywordPressed_ = false;  // a left press in the keyword box awaits its release
 };
