@@ -2,7 +2,7 @@
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
 #include "shell/single_instance.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 int main(int argc, char** argv) {
     orvanta::OrvantaApplication application(argc, argv);

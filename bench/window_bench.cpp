@@ -32,7 +32,7 @@
 
 #include "shell/message_box.h"
 #include "shell/orvanta_application.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 namespace {
 

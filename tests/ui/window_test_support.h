@@ -9,7 +9,7 @@
 
 #include "shell/message_box.h"
 #include "shell/orvanta_application.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 // Captures what would go into message boxes, so no test ever blocks on one.
 class MessageCapture {

@@ -1,9 +1,9 @@
-#include "ui/row_indicator_header.h"
+#include "ui/list/row_indicator_header.h"
 
 #include <QPainter>
 #include <QPolygon>
 
-#include "ui/data_source.h"
+#include "ui/list/data_source.h"
 
 RowIndicatorHeader::RowIndicatorHeader(QWidget* parent) : RuledHeader(Qt::Vertical, parent) {
     setHighlightSections(false);

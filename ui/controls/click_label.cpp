@@ -1,4 +1,4 @@
-#include "ui/click_label.h"
+#include "ui/controls/click_label.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>

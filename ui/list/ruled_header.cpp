@@ -1,8 +1,8 @@
-#include "ui/ruled_header.h"
+#include "ui/list/ruled_header.h"
 
 #include <QPainter>
 
-#include "ui/whole_pixel_line.h"
+#include "ui/controls/whole_pixel_line.h"
 
 RuledHeader::RuledHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 

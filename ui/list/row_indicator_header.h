@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ruled_header.h"
+#include "ui/list/ruled_header.h"
 
 // The list's row header: a small filled triangle at the current row, painted, so it shows the
 // same on every machine whatever its fonts hold. Which row is current comes from the model

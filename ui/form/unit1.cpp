@@ -1,4 +1,4 @@
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -12,10 +12,10 @@
 
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
-#include "ui/button_keys.h"
-#include "ui/row_indicator_header.h"
-#include "ui/ruled_header.h"
-#include "ui/scaled_picture.h"
+#include "ui/controls/button_keys.h"
+#include "ui/list/row_indicator_header.h"
+#include "ui/list/ruled_header.h"
+#include "ui/controls/scaled_picture.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "ui/skin_data.h"
+#include "ui/controls/skin_data.h"
 
 #include <QFile>
 #include <QWidget>

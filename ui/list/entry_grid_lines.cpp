@@ -9,8 +9,8 @@
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
-#include "ui/entry_grid.h"
-#include "ui/whole_pixel_line.h"
+#include "ui/list/entry_grid.h"
+#include "ui/controls/whole_pixel_line.h"
 
 void EntryGrid::initialiseLines() {
     // The view keeps its one unit between cells, drawn here instead of by the view's own pen.

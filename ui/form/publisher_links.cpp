@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "orvanta_settings.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 // Each clickable place, the site it opens and the product tag it sends.
 void TForm1::ConnectPublisherLinks() {

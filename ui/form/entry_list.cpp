@@ -2,7 +2,7 @@
 #include "shell/message_box.h"
 #include "store/entry_statements.h"
 #include "ui/text_conversion.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 void TForm1::ReopenQuery(const std::u16string& statement, const std::optional<std::u16string>& parameter) {
     ADOQuery1.Close();

@@ -1,4 +1,4 @@
-#include "ui/scaled_picture.h"
+#include "ui/controls/scaled_picture.h"
 
 #include <QEvent>
 #include <QFileInfo>

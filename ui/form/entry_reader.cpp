@@ -5,7 +5,7 @@
 
 #include "shell/message_box.h"
 #include "ui/text_conversion.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 QString TForm1::FormatEntryText(const QString& title, const QString& body) {
     QString text = "\"" + title + "\"" + QStringLiteral("的解释:") + "\r\n" + body;

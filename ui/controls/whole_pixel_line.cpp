@@ -1,4 +1,4 @@
-#include "ui/whole_pixel_line.h"
+#include "ui/controls/whole_pixel_line.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/entry_grid.h"
+#include "ui/list/entry_grid.h"
 
 #include <QAccessibleWidget>
 #include <QHeaderView>

@@ -9,7 +9,7 @@
 #include "shell/message_box.h"
 #include "shell/res.h"
 #include "store/entry_statements.h"
-#include "ui/unit1.h"
+#include "ui/form/unit1.h"
 
 const QString TForm1::kWorkingCopyName = QStringLiteral("_.dll");
 

@@ -12,9 +12,9 @@
 
 #include "shell/folder_handle.h"
 #include "store/connection.h"
-#include "ui/data_source.h"
+#include "ui/list/data_source.h"
 #include "store/query.h"
-#include "ui/skin_data.h"
+#include "ui/controls/skin_data.h"
 #include "form/ui_unit1.h"
 
 class QEvent;

@@ -1,4 +1,4 @@
-#include "ui/status_line.h"
+#include "ui/controls/status_line.h"
 
 #include <QAccessibleWidget>
 

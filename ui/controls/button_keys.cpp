@@ -1,4 +1,4 @@
-#include "ui/button_keys.h"
+#include "ui/controls/button_keys.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/data_source.h"
+#include "ui/list/data_source.h"
 
 #include "ui/text_conversion.h"
 

@@ -1,4 +1,4 @@
-#include "ui/skin_controls.h"
+#include "ui/controls/skin_controls.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -6,7 +6,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 
-#include "ui/whole_pixel_line.h"
+#include "ui/controls/whole_pixel_line.h"
 
 namespace {
 
