@@ -63,8 +63,11 @@ bool setScale(QScreen* screen, double scale) {
     const double now = screen->devicePixelRatio();
     if (qFuzzyCompare(now, scale) || now <= 0) return false;
     const double global = QHighDpiScaling::factor(static_cast<const QPlatformScreen*>(nullptr));
-    const double screenPart = QHighDpiScaling::factor(screen) / (global > 0 ? global : 1);
-    QHighDpiScaling::setScreenFactor(screen, screenPart * scale / now);
+    const double screenPart = QHighDpiScaling::factor(screen) / (global > 0 ? global : 1) * scale / now;
+    // Qt reads the factors given to screens only once one of them differs from 1: a screen brought
+    // to exactly 1 (a 125 % screen too small for the window) is given another factor first.
+    if (qFuzzyCompare(screenPart, 1.0)) QHighDpiScaling::setScreenFactor(screen, 2);
+    QHighDpiScaling::setScreenFactor(screen, screenPart);
     return true;
 }
 
@@ -137,12 +140,23 @@ QMargins ExpectedFrame(const QScreen* screen) {
 QScreen* ScreenForTheWindow() { return QGuiApplication::primaryScreen(); }
 
 void FitWindowsToScreens(QSize size) {
+    if (onWayland()) {
+        // The compositor scales each window by the output it shows on, a fraction of the whole
+        // scale Qt's screens tell at start (Qt 6.8): a factor for a screen would be lost there. One
+        // factor for every window, the one that fits the output the window opens on, is kept.
+        if (QScreen* screen = ScreenForTheWindow()) {
+            const double own = screen->devicePixelRatio();
+            const double fit = fittedScale(screen, size, kFrameAllowance * nativePerUnit(screen, own)) / own;
+            if (fit < 1) QHighDpiScaling::setGlobalFactor(QHighDpiScaling::factor(static_cast<const QPlatformScreen*>(nullptr)) * fit);
+        }
+        return;
+    }
     for (QScreen* screen : QGuiApplication::screens()) fitScreen(screen, size);
     QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp, [size](QScreen* screen) { fitScreen(screen, size); });
 }
 
 bool RefitScreen(QScreen* screen, QSize size, QMargins frame) {
-    if (!screen) return false;
+    if (!screen || onWayland()) return false;
     const double perUnit = nativePerUnit(screen, screen->devicePixelRatio());
     const QMargins framePixels(qCeil(frame.left() * perUnit), qCeil(frame.top() * perUnit),
                                qCeil(frame.right() * perUnit), qCeil(frame.bottom() * perUnit));

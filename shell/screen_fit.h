@@ -47,13 +47,14 @@ QScreen* ScreenForTheWindow();
 
 // Scales windows on each screen down, screen by screen, by the factor that makes a window of
 // `size` and the frame the window manager will draw fit that screen's free area, keeping the
-// scale the screen has where it fits; screens connected later get theirs as they come. Run
-// before the first window is made.
+// scale the screen has where it fits; screens connected later get theirs as they come. On Wayland,
+// where the compositor gives each window its scale, one factor for all: the one for the screen the
+// window opens on. Run before the first window is made.
 void FitWindowsToScreens(QSize size);
 
 // Fits windows of `size` on `screen` anew for `frame` (in the screen's units), as the window
 // system now tells it or the free area now is: from the scale the screen had before any fit, never
-// below one pixel a unit. Returns whether the screen's scale changed.
+// below one pixel a unit. Returns whether the screen's scale changed (never on Wayland).
 bool RefitScreen(QScreen* screen, QSize size, QMargins frame);
 
 // Calls `changed` (from the event loop) when the window system puts `window` into a frame after it
