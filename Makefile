@@ -136,7 +136,8 @@ windows: build windows-deps
 	cmake --build $(WIN32_STORE_BUILD) -j$(JOBS) --target jet-export make-collection
 	@ls -l $(WIN_BUILD)/orvanta.exe $(WIN32_STORE_BUILD)/tools/*.exe
 
-# orvanta.exe under Wine in Xvfb as a user would use it and at the display scalings users set;
+# orvanta.exe under Wine in Xvfb as a user would use it, as a Windows screen reader reads it (Wine
+# 10's UI Automation, in the Debian 13 system) and at the display scalings users set;
 # the setup program installing, replacing and removing it; the window tests under Wine on Qt's
 # offscreen platform (the scaling tests at the factors laptops use); the store under Wine. Wine
 # keeps a QT_ variable from the program it starts; WINEQT_NAME reaches it as QT_NAME.
@@ -151,6 +152,7 @@ windows-test: windows-package test-windows-store
 	  echo "at $$f: $$(grep '^Totals' scaling-$$f.txt)"; done
 	scripts/windows-smoke $(WIN_BUILD)/orvanta.exe windows-screenshot.png
 	scripts/windows-keyboard-walk $(WIN_BUILD)/orvanta.exe $(BUILD)/tools/jet-export $(WIN_BUILD)/resources/collection/_
+	scripts/windows-uia-test $(WIN_BUILD)/orvanta.exe $(BUILD)/tools/jet-export $(WIN_BUILD)/resources/collection/_
 	scripts/windows-scaling $(WIN_BUILD)/orvanta.exe
 	scripts/windows-setup-test $(WIN_BUILD)/orvanta-$(VERSION_TEXT)-windows-x64-setup.exe
 

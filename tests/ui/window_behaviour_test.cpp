@@ -788,7 +788,8 @@ private slots:
             QCOMPARE(iface->indexOfChild(child), i);
             read << child->text(QAccessible::Name);
         }
-        QCOMPARE(read.mid(0, 5), (QStringList{"标题", "", "静夜思", "▶", "登鹳雀楼"}));
+        // Each row header read as its row's number, never as the glyph the current one shows.
+        QCOMPARE(read.mid(0, 5), (QStringList{"标题", "1", "静夜思", "2", "登鹳雀楼"}));
         for (const QString& text : read) QVERIFY2(!text.contains("作者") && !text.contains("编号"), qPrintable(text));
     }
 

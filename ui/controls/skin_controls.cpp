@@ -1,11 +1,14 @@
 #include "ui/controls/skin_controls.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 
+#include "ui/controls/proxied_focus_accessible.h"
+#include "ui/controls/skin_tabs_accessible.h"
 #include "ui/controls/whole_pixel_line.h"
 
 namespace {
@@ -59,6 +62,9 @@ void SkinTabBar::paintEvent(QPaintEvent* event) {
 }
 
 SkinTabWidget::SkinTabWidget(QWidget* parent) : QTabWidget(parent), tabs_(new SkinTabBar(this)) {
+    // Qt keeps one entry per factory.
+    QAccessible::installFactory(SkinTabsAccessible);
+    QAccessible::installFactory(ProxiedFocusAccessible);
     setTabBar(tabs_);
 }
 

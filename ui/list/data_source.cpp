@@ -59,9 +59,9 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
         if (role != Qt::DisplayRole) return {};
         return section < query_.FieldCount() ? toQString(query_.FieldName(section)) : QVariant();
     }
-    // The row indicator: a mark on the current row, nothing elsewhere.
-    const bool current = section == indicatorRow_;
-    if (role == kIndicatorRole) return current;
-    if (role == Qt::AccessibleTextRole) return current ? QStringLiteral("▶") : QString();
+    // The row indicator: a mark on the current row, nothing elsewhere. Read aloud, each row header
+    // is the row's number; the current row is told by the selection, not by a glyph.
+    if (role == kIndicatorRole) return section == indicatorRow_;
+    if (role == Qt::AccessibleTextRole) return QString::number(section + 1);
     return {};
 }

@@ -10,8 +10,9 @@
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Vertical header data: true for the current row, which the row header marks. Its accessible
-    // text (Qt::AccessibleTextRole) is "▶"; its display text is empty, for the mark is painted.
+    // Vertical header data: true for the current row, which the row header marks. Its display text
+    // is empty, for the mark is painted; its accessible text (Qt::AccessibleTextRole) is the row's
+    // number, from 1.
     static constexpr int kIndicatorRole = Qt::UserRole + 1;
 
     DataSource(orvanta::store::Query& query, QObject* parent = nullptr);

@@ -143,6 +143,14 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
+    // The keyboard focus is told once: on the current row's cell while there is one, as the
+    // cells tell it, and on the list itself only where it has none.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (view()->currentIndex().isValid() && rowCellColumn(view()) >= 0) s.focused = false;
+        return s;
+    }
+
     int childCount() const override {
         const int columns = int(visibleColumns(view()).size());
         return columns + modelRows(view()) * (1 + columns);
@@ -300,6 +308,16 @@ void EntryGrid::focusInEvent(QFocusEvent* event) {
                 notifyRow(QAccessible::Focus, currentIndex().row());
         },
         Qt::QueuedConnection);
+}
+
+void EntryGrid::tellFocus() {
+    if (!hasFocus() || !QAccessible::isActive()) return;
+    if (currentIndex().isValid()) {
+        notifyRow(QAccessible::Focus, currentIndex().row());
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void EntryGrid::notifyRow(QAccessible::Event type, int row) {
