@@ -105,11 +105,12 @@ def main():
         focused = [f"{e['type']} {e['name'] or e['id']}" for e in tree[1:] if e["focused"]]
         check(len(focused) == 1, f"tree {number}: the keyboard focus is told on {focused}")
 
-    # What each key's focus event names: the last event after it, in the program's window.
+    # What each key's focus event names: the last one on a control. A window activated (the main
+    # window as the message box closes, the box as it opens) tells its own focus after its control's.
     keys = [(step, events) for step, _, events in steps if step.startswith("key:") or step.startswith("text:")]
     reached = []
     for step, events in keys:
-        named = [f"{e['type']} {e['name']}" for e in events if e["class"] != "QMessageBox"]
+        named = [f"{e['type']} {e['name']}" for e in events if e["type"] != WINDOW]
         reached.append((step, named[-1] if named else None))
     expected = [
         ("key:tab", f"{DATA_ITEM} {titles[0]}"), ("key:down", f"{DATA_ITEM} {titles[1]}"),

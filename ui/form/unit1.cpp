@@ -1,7 +1,6 @@
 #include "ui/form/unit1.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -162,25 +161,7 @@ bool TForm1::event(QEvent* event) {
     scaleEvent = scaleEvent || event->type() == QEvent::DevicePixelRatioChange;
 #endif
     if (scaleEvent && centred_) fitTimer_.start();
-#ifdef Q_OS_WIN
-    // Activated (at start, or as a message box closes), the window tells UI Automation it has the
-    // focus after its control has told it: a Windows screen reader then names the window, not the
-    // control the user is on. The control tells it again once that is done.
-    if (event->type() == QEvent::WindowActivate)
-        QMetaObject::invokeMethod(this, &TForm1::tellFocusAgain, Qt::QueuedConnection);
-#endif
     return QWidget::event(event);
-}
-
-void TForm1::tellFocusAgain() {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || focused->window() != this || !QAccessible::isActive()) return;
-    if (focused == DBGrid1) {
-        DBGrid1->tellFocus();
-        return;
-    }
-    QAccessibleEvent told(focused, QAccessible::Focus);
-    QAccessible::updateAccessibility(&told);
 }
 
 void TForm1::fitToScale() {
@@ -190,6 +171,10 @@ void TForm1::fitToScale() {
     // at the new scale even where it believes the size unchanged.
     setFixedSize(kClientSize - QSize(1, 1));
     setFixedSize(kClientSize);
+    // Every part drawn anew at the new scale: a fit made again changes the screen's scale under
+    // the window, which Qt tells no widget, and the list's headers kept what they had drawn.
+    for (QWidget* part : findChildren<QWidget*>()) part->update();
+    update();
 }
 
 void TForm1::fitToScreen() {

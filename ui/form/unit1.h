@@ -51,8 +51,6 @@ private:
     // reaches outside the free area, centres it there.
     void fitToScreen();
     void centreOnScreen(QMargins frame);
-    // Tells assistive technology again which control has the focus (Windows, after activation).
-    void tellFocusAgain();
 
     // Lifecycle
     void FormCreate();

@@ -310,16 +310,6 @@ void EntryGrid::focusInEvent(QFocusEvent* event) {
         Qt::QueuedConnection);
 }
 
-void EntryGrid::tellFocus() {
-    if (!hasFocus() || !QAccessible::isActive()) return;
-    if (currentIndex().isValid()) {
-        notifyRow(QAccessible::Focus, currentIndex().row());
-        return;
-    }
-    QAccessibleEvent event(this, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
-}
-
 void EntryGrid::notifyRow(QAccessible::Event type, int row) {
     if (!QAccessible::isActive() || !model()) return;
     const int child = childIndex(this, row, rowCellColumn(this));

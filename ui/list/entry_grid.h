@@ -28,10 +28,6 @@ public:
     QColor scrollCornerLineColor() const { return scrollCornerLineColor_; }
     void setScrollCornerLineColor(const QColor& colour);
 
-    // Tells assistive technology again where the focus is in the list: on the current row's cell,
-    // or on the list where there is none.
-    void tellFocus();
-
 signals:
     // Enter, keypad Enter or Space on the row of index: what a click on that row does.
     void rowActivatedByKey(const QModelIndex& index);
