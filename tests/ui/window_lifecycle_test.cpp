@@ -68,6 +68,20 @@ Faces facesDrawing(const QString& text, const QFont& font) {
 }  // namespace
 #endif
 
+namespace {
+
+// Starts instance_lock_holder (beside the test) on `folder` with `options`; true once it holds the
+// lock as the first start, with its process id (another than this one's) in *pid.
+bool startLockHolder(QProcess& holder, const QString& folder, const QStringList& options, qint64* pid) {
+    holder.start(QCoreApplication::applicationDirPath() + "/instance_lock_holder", QStringList{folder} + options);
+    if (!holder.waitForStarted() || !holder.waitForReadyRead(10000)) return false;
+    const QList<QByteArray> said = holder.readLine().trimmed().split(' ');
+    *pid = said.value(1).toLongLong();
+    return said.value(0) == "first" && *pid > 0 && *pid != QCoreApplication::applicationPid();
+}
+
+}  // namespace
+
 class WindowLifecycleTest : public QObject {
     Q_OBJECT
 
@@ -805,13 +819,8 @@ private slots:
     void lockHeldByALiveProcessIsNeverTaken() {
         QTemporaryDir folder;
         QProcess holder;
-        holder.start(QCoreApplication::applicationDirPath() + "/instance_lock_holder", {folder.path()});
-        QVERIFY(holder.waitForStarted());
-        QVERIFY(holder.waitForReadyRead(10000));
-        const QList<QByteArray> said = holder.readLine().trimmed().split(' ');
-        QCOMPARE(said.value(0), QByteArray("first"));
-        const qint64 holderPid = said.value(1).toLongLong();
-        QVERIFY(holderPid != QCoreApplication::applicationPid());
+        qint64 holderPid = 0;
+        QVERIFY(startLockHolder(holder, folder.path(), {}, &holderPid));
 
         QList<qint64> granted;
         const orvanta::ForegroundGrant previous =
@@ -935,13 +944,8 @@ private slots:
     void laterStartLetsTheRunningProgramTakeTheForeground() {
         QTemporaryDir folder;
         QProcess running;
-        running.start(QCoreApplication::applicationDirPath() + "/instance_lock_holder", {folder.path(), "--answer"});
-        QVERIFY(running.waitForStarted());
-        QVERIFY(running.waitForReadyRead(10000));
-        const QList<QByteArray> said = running.readLine().trimmed().split(' ');
-        QCOMPARE(said.value(0), QByteArray("first"));
-        const qint64 runningPid = said.value(1).toLongLong();
-        QVERIFY(runningPid > 0 && runningPid != QCoreApplication::applicationPid());
+        qint64 runningPid = 0;
+        QVERIFY(startLockHolder(running, folder.path(), {"--answer"}, &runningPid));
 
         QList<qint64> granted;
         const orvanta::ForegroundGrant previous =
