@@ -134,10 +134,13 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         fittedScale_ = devicePixelRatioF();
-        const QMargins told = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        const QMargins frame = told.isNull() ? orvanta::ExpectedFrame(screen()) : told;
-        if (orvanta::RefitScreen(screen(), kClientSize, frame)) fitToScale();
-        centreOnScreen(told.isNull() ? orvanta::ExpectedFrame(screen()) : told);
+        // In the units of the scale the window has at the time: asked again after a fit.
+        const auto frame = [this] {
+            const QMargins told = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+            return told.isNull() ? orvanta::ExpectedFrame(screen()) : told;
+        };
+        if (orvanta::RefitScreen(screen(), kClientSize, frame())) fitToScale();
+        centreOnScreen(frame());
         frameWatch_ = orvanta::WatchFrame(windowHandle(), [this] { fitTimer_.start(); });
     }
     QWidget::showEvent(event);
