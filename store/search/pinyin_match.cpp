@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <vector>
 
 #include "store/jet/text_units.h"
 #include "store/search/pinyin_readings.h"
@@ -11,20 +12,63 @@ namespace orvanta::store {
 namespace {
 
 bool isLetter(char32_t c) { return c >= U'a' && c <= U'z'; }
-// Chinese punctuation types the apostrophe key as ‘ and ’ in turn.
-bool isSyllableMark(char32_t c) { return c == U' ' || c == U'\'' || c == U'\u2018' || c == U'\u2019'; }
+
+// Blanks and punctuation: a run of characters spelling the keyword passes over them in a title
+// (梦李白·其二 is "menglibaiqier"), and in the keyword they end a syllable, as an apostrophe
+// does. Letters, digits and characters such as 々 are none of these: they end a run.
+bool isSeparator(char32_t c) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+        {0x09, 0x0A},     {0x0D, 0x0D},     {0x20, 0x2F},     {0x3A, 0x40},    {0x5B, 0x60},
+        {0x7B, 0x7E},                                          // ASCII blanks and punctuation
+        {0x00A0, 0x00BF},                                      // Latin-1 punctuation, the middle dot
+        {0x2000, 0x206F},                                      // blanks, dashes, quotes, ‧, …
+        {0x2E00, 0x2E7F},                                      // supplemental punctuation
+        {0x3000, 0x3004}, {0x3008, 0x3020}, {0x3030, 0x3030}, {0x303D, 0x303D},  // 、。《》「」【】〔〕
+        {0x30FB, 0x30FB},                                      // ・
+        {0xFE10, 0xFE19}, {0xFE30, 0xFE6B},                    // vertical and small forms
+        {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65},  // full-width forms
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [c](const Range& r) { return c >= r.first && c <= r.last; });
+}
+
+// The separators of the Basic Multilingual Plane, listed once and marked in a table a unit,
+// never freed (as the other tables a search preparation's thread may read while the program ends).
+struct SeparatorTables {
+    std::vector<char16_t> units;
+    std::vector<bool> marked = std::vector<bool>(0x10000);
+};
+const SeparatorTables& separators() {
+    static const auto* const tables = [] {
+        auto* t = new SeparatorTables;
+        for (char32_t c = 0; c < 0x10000; ++c)
+            if (isSeparator(c)) {
+                t->units.push_back(static_cast<char16_t>(c));
+                t->marked[c] = true;
+            }
+        return t;
+    }();
+    return *tables;
+}
 
 // A letter as pinyin with tone marks writes it (pasted "jìng yè sī", "Lǐ Bái", folded to lower
-// case before): the plain letter, 'v' for ü in any tone; 0 for anything else.
+// case before): the plain letter, 'v' for ü in any tone; 0 for anything else. The breve stands
+// for the caron of the third tone, as some keyboards and fonts give it ("gănyù").
 char32_t plainLetterOf(char32_t c) {
     struct Toned {
         char32_t plain;
-        char32_t forms[5];
+        char32_t forms[6];
     };
     static constexpr Toned kToned[] = {
-        {U'a', {0x0101, 0x00E1, 0x01CE, 0x00E0}}, {U'e', {0x0113, 0x00E9, 0x011B, 0x00E8, 0x00EA}},
-        {U'i', {0x012B, 0x00ED, 0x01D0, 0x00EC}}, {U'o', {0x014D, 0x00F3, 0x01D2, 0x00F2}},
-        {U'u', {0x016B, 0x00FA, 0x01D4, 0x00F9}}, {U'v', {0x00FC, 0x01D6, 0x01D8, 0x01DA, 0x01DC}},
+        {U'a', {0x0101, 0x00E1, 0x01CE, 0x00E0, 0x0103}},
+        {U'e', {0x0113, 0x00E9, 0x011B, 0x00E8, 0x00EA, 0x0115}},
+        {U'i', {0x012B, 0x00ED, 0x01D0, 0x00EC, 0x012D}},
+        {U'o', {0x014D, 0x00F3, 0x01D2, 0x00F2, 0x014F}},
+        {U'u', {0x016B, 0x00FA, 0x01D4, 0x00F9, 0x016D}},
+        {U'v', {0x00FC, 0x01D6, 0x01D8, 0x01DA, 0x01DC}},
         {U'n', {0x0144, 0x0148, 0x01F9}},         {U'm', {0x1E3F}},
     };
     if (c < 0x80) return 0;  // the lists below end in zeros
@@ -34,9 +78,12 @@ char32_t plainLetterOf(char32_t c) {
 }
 
 // Tone marks typed as marks of their own after the letter (decomposed text): the grave, acute,
-// macron and caron pass over; the diaeresis makes the u before it ü.
-bool isToneMark(char32_t c) { return c == 0x0300 || c == 0x0301 || c == 0x0304 || c == 0x030C; }
+// macron, caron and the breve typed for it pass over; the diaeresis makes the u before it ü.
+bool isToneMark(char32_t c) { return c == 0x0300 || c == 0x0301 || c == 0x0304 || c == 0x030C || c == 0x0306; }
 constexpr char32_t kCombiningDiaeresis = 0x0308;
+// Tones typed as numbers after the syllable ("gan3yu4"; 5 or 0 for the neutral tone): each ends
+// the syllable. "u:" is ü, as pinyin is typed where ü cannot be ("lu:4").
+bool isToneNumber(char32_t c) { return c >= U'0' && c <= U'5'; }
 
 bool isHan(char32_t c) {
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -86,6 +133,8 @@ PinyinMatch::PinyinMatch(std::u16string_view keyword, const UnitSet* titleUnits)
         } else
             steps_.resize(at);
     };
+    // Blanks and punctuation in a title are passed over: a slot of their own, with no steps.
+    for (char16_t unit : separators().units) unitSlot_[unit] = kPassOver;
     bool seen[26] = {};
     for (char32_t token : tokens_) {
         if (!isLetter(token)) {
@@ -106,14 +155,18 @@ void PinyinMatch::parse(std::u16string_view keyword) {
             c = combineSurrogates(keyword[i], keyword[i + 1]);
             ++i;
         }
-        if (isSyllableMark(c)) {
-            boundary = !tokens_.empty();  // marks at either end are passed over
-            continue;
-        }
         const bool afterLetter = !tokens_.empty() && isLetter(tokens_.back()) && !boundary;
         if (afterLetter && isToneMark(c)) continue;
-        if (afterLetter && c == kCombiningDiaeresis && tokens_.back() == U'u') {
+        if (afterLetter && (c == kCombiningDiaeresis || c == U':') && tokens_.back() == U'u') {
             tokens_.back() = U'v';
+            continue;
+        }
+        if (afterLetter && isToneNumber(c)) {
+            boundary = true;
+            continue;
+        }
+        if (isSeparator(c)) {
+            boundary = !tokens_.empty();  // marks at either end are passed over
             continue;
         }
         if (const char32_t plain = plainLetterOf(c)) c = plain;
@@ -193,6 +246,7 @@ bool PinyinMatch::computeSteps(char32_t character, uint8_t* steps) const {
 }
 
 void PinyinMatch::prepareTables() {
+    separators();
     readingCharactersStartingWith('a');
     readingCharacterOf(U'一');
     readingLettersOf(U'一');
@@ -201,12 +255,14 @@ void PinyinMatch::prepareTables() {
 PinyinSummary PinyinMatch::summaryOf(std::u16string_view title) {
     PinyinSummary summary;
     uint64_t beforeFirsts = 0, previousFirsts = 0;  // of the two characters before this one
+    const std::vector<bool>& separator = separators().marked;
     for (size_t i = 0; i < title.size(); ++i) {
         uint64_t letters;
         if (startsSurrogatePair(title, i)) {
             letters = readingLettersOf(combineSurrogates(title[i], title[i + 1]));
             ++i;
         } else {
+            if (separator[title[i]]) continue;  // the characters either side are neighbours
             letters = readingLettersOf(title[i]);
         }
         summary.letters |= letters;
@@ -243,6 +299,7 @@ bool PinyinMatch::matches(std::u16string_view title) const {
         }
         const uint8_t* steps;
         if (const uint32_t slot = unitSlot[unit]) {
+            if (slot == kPassOver) continue;  // the runs reached go on past it
             steps = allSteps + size_t{slot} * length_;
         } else if (startsSurrogatePair(title, i)) {
             // Characters beyond the Basic Multilingual Plane are rare in titles: looked up here.

@@ -35,16 +35,19 @@ struct PinyinSummary {
 // reading a character has today counts (长 is chang and zhang). "u", "v" and "ü" stand for ü; a
 // vowel with a tone mark for the vowel ("jìng yè sī"). An apostrophe (' ‘ ’) or blanks between
 // letters mark where a syllable ends ("xi'an" is 西安, never 先); a
-// Han character in the keyword stands for itself ("静ys"). Titles and keyword are given folded
-// (foldForMatching), as the title column is cached.
+// Han character in the keyword stands for itself ("静ys"). A title's blanks and punctuation are
+// passed over ("mlbqe" finds 梦李白·其二); in the keyword they end a syllable, as do tone numbers
+// ("gan3yu4"), and "u:" is ü. Titles and keyword are given folded (foldForMatching), as the
+// title column is cached.
 class PinyinMatch {
 public:
     // Letters and Han characters a keyword may hold and still be read as pinyin.
     static constexpr size_t kMaxLetters = 63;
 
     // The folded keyword. It is read as pinyin when it holds at least one letter, and otherwise
-    // only Han characters, letters, and blanks or apostrophes between them (blanks at either end
-    // are passed over); for anything else the match is inactive and finds nothing.
+    // only Han characters, letters, tone marks or numbers, and blanks or punctuation between them
+    // (at either end they are passed over); for anything else the match is inactive and finds
+    // nothing.
     // Where the titles' units are given, only characters among them are worked out.
     explicit PinyinMatch(std::u16string_view keyword, const UnitSet* titleUnits = nullptr);
 
@@ -71,6 +74,8 @@ private:
     // can spell everything from k to the end of the keyword.
     static constexpr uint8_t kFinishes = 0x80;
     static constexpr uint8_t kLengths = 0x3F;
+    // unitSlot_ of a blank or punctuation mark, which a run passes over.
+    static constexpr uint16_t kPassOver = 0xFFFF;
 
     void parse(std::u16string_view keyword);
     void prepareFilter();

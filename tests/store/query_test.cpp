@@ -443,7 +443,7 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"üe typed as ue", u"lue", {u"略论"}},
         {"both ways, in stored order", u"yue", {u"月下独酌", u"音乐"}},
         {"letters found as they are", u"abc", {u"ABC歌"}},
-        {"a character without reading breaks the run", u"jingye", {u"静夜思"}},
+        {"punctuation in the title passed over", u"jingye", {u"静夜思", u"静，夜"}},
         {"a character outside the BMP", u"zs", {u"𠀋字诗"}},
         {"a character outside the BMP without reading breaks the run", u"z诗", {u"𠀋字诗"}},
         {"a character outside the BMP spells its reading", u"zmf", {u"赵孟𫖯"}},
@@ -454,7 +454,7 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"initials of two letters", u"zhg", {u"长干行", u"真观", u"长恨歌"}},
         {"initials across three characters", u"chg", {u"长干行", u"长恨歌"}},
         {"sh is an initial too", u"shj", {u"诗经"}},
-        {"a blank between syllables", u"jing ye", {u"静夜思"}},
+        {"a blank between syllables", u"jing ye", {u"静夜思", u"静，夜"}},
         {"an apostrophe between syllables", u"xi'an", {u"西安"}},
         {"the apostrophe of Chinese punctuation", u"xi\u2019an", {u"西安"}},
         {"its opening form, typed first", u"xi\u2018an", {u"西安"}},
@@ -472,17 +472,59 @@ TEST(TitleSearchPinyin, FindsTitlesSpelledInPinyin) {
         {"letters then a Han character", u"jy思", {u"静夜思"}},
         {"a traditional character in the keyword", u"靜ys", {u"静夜思"}},
         {"the longest keyword read as pinyin", std::u16string(63, u't'), {sixtyFourTian}},
+        {"tone numbers end syllables", u"xi1an1", {u"西安"}},
+        {"a tone number after a syllable left unfinished", u"chang2an1", {u"长安"}},
+        {"the neutral tone as 5", u"jing4ye4si5", {u"静夜思"}},
+        {"u: for ü", u"lu:4shui3", {u"绿水"}},
         // What a reader would not call a match.
         {"a syllable left unfinished before the next", u"changan", {u"长安"}},
         {"readings only old dictionaries give", u"lv", {u"绿水", u"旅夜书怀", u"略论"}},
         {"part of a reading is no initial", u"libai", {}},
         {"an initial of two letters only where both are typed", u"cag", {}},
-        {"a digit: no pinyin", u"jys1", {}},
+        {"a digit that is no tone: no pinyin", u"jys7", {}},
+        {"a tone number before any letter: no pinyin", u"1jys", {}},
         {"a NUL is no letter", std::u16string(1, u'\0'), {}},
         {"a wildcard: no pinyin", u"j%s", {u"jys笔记"}},
         {"one letter past the longest", std::u16string(64, u't'), {}},
         {"more than a title spells", u"jingyesix", {}},
         {"no match", u"zzz", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
+}
+
+// A title's blanks and punctuation lie between its syllables: the pinyin runs on past them, for
+// whole syllables, initials and Han characters alike. Tones typed as numbers or with a breve are
+// read as the marks are. A title found both by its characters and by its pinyin is listed once.
+TEST(TitleSearchPinyin, PassesOverATitlesPunctuation) {
+    const std::vector<Entry> entries = {
+        {1, u"梦李白·其二", u"b"},          {2, u"感遇・其一", u"b"},      {3, u"自河南经乱，关内阻饥", u"b"},
+        {4, u"问刘十九。", u"b"},           {5, u"《春望》（杜甫）", u"b"}, {6, u"登高 — 杜甫", u"b"},
+        {7, u"悠悠々歌", u"b"},             {8, u"Qiu秋", u"b"},          {9, u"夜 ，，、 雨", u"b"},
+        {10, u"春\u3000晓", u"b"},
+    };
+    Connection connection;
+    connection.SetConnectionString(jetConnectionString(writeTemporaryDatabase(entries, "punctuation.mdb")));
+    Query query(&connection);
+    const SearchCase cases[] = {
+        {"a middle dot passed over, full syllables", u"menglibaiqier", {u"梦李白·其二"}},
+        {"a middle dot passed over, initials", u"mlbqe", {u"梦李白·其二"}},
+        {"a middle dot passed over, a blank typed", u"menglibai qier", {u"梦李白·其二"}},
+        {"the katakana middle dot", u"gyqy", {u"感遇・其一"}},
+        {"full syllables across a full-width comma", u"zihenanjingluanguanneizuji", {u"自河南经乱，关内阻饥"}},
+        {"Han characters then initials across a dot", u"梦李白qe", {u"梦李白·其二"}},
+        {"the last syllable begun after a dot", u"menglibaiq", {u"梦李白·其二"}},
+        {"a full stop at the end", u"wenliushijiu", {u"问刘十九。"}},
+        {"title marks and brackets", u"chunwangdufu", {u"《春望》（杜甫）"}},
+        {"a dash between blanks", u"denggaodufu", {u"登高 — 杜甫"}},
+        {"a run of marks and blanks", u"yeyu", {u"夜 ，，、 雨"}},
+        {"an ideographic space", u"chunxiao", {u"春\u3000晓"}},
+        {"punctuation typed in the keyword ends a syllable", u"menglibai·qier", {u"梦李白·其二"}},
+        {"an iteration mark is no punctuation: it breaks the run", u"youyouge", {}},
+        {"tone numbers", u"gan3yu4", {u"感遇・其一"}},
+        {"the breve typed for the caron", u"gănyù", {u"感遇・其一"}},
+        {"the breve on a capital", u"GĂNYÙ", {u"感遇・其一"}},
+        {"a combining breve", u"ga\u0306nyu", {u"感遇・其一"}},
+        {"a title its characters and its pinyin both find, listed once", u"qiu", {u"Qiu秋"}},
     };
     for (const auto& c : cases) EXPECT_EQ(titlesFound(query, c.keyword), c.titles) << c.name;
 }
