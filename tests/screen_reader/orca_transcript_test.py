@@ -149,22 +149,28 @@ try:
     step("Tab into the list", [TITLES[0]], lambda: key("Tab"))
     step("Down", [TITLES[1]], lambda: key("Down"))
 
-    # Enter shows the row's entry; the focus stays on the row, so Orca has nothing new to say
-    # about another control, and says no error.
-    def enter():
-        key("Return")
+    # Enter shows the row's entry; the focus stays on the row, and the entry shown is announced:
+    # its title and its author.
+    def shown(title):
         deadline = time.monotonic() + 10
-        while not window.pane.queryText().getText(0, -1).startswith(f'"{TITLES[1]}"') and time.monotonic() < deadline:
+        while not window.pane.queryText().getText(0, -1).startswith(f'"{title}"') and time.monotonic() < deadline:
             time.sleep(0.1)
+        return window.pane.queryText().getText(0, -1).startswith(f'"{title}"')
 
-    step("Enter on the row", [], enter)
+    step("Enter on the row", [f"{TITLES[1]}，作者："], lambda: (key("Return"), shown(TITLES[1])))
     said = heard[-1][1]
-    if not window.pane.queryText().getText(0, -1).startswith(f'"{TITLES[1]}"'):
+    if not shown(TITLES[1]):
         failures.append("Enter on the row: the reader does not show " + TITLES[1])
     for wrong in ("信息内容", "错误", "blank"):
         if any(wrong in line for line in said):
             failures.append(f"Enter on the row: Orca said {wrong!r}: {said}")
     step("Tab on after it", [TITLES[2]], lambda: key("Tab"))
+
+    # 下一章 with the keyboard (Ctrl+Tab leaves the list for 复制): the focus stays on the button,
+    # and each entry it shows is announced.
+    step("Ctrl+Tab and Tab to 下一章", ["复制", "下一章"], lambda: key("ctrl+Tab", *["Tab"] * 6))
+    step("Enter on 下一章", [f"{TITLES[3]}，作者："], lambda: (key("Return"), shown(TITLES[3])))
+    step("Enter on 下一章 again", [f"{TITLES[4]}，作者："], lambda: (key("Return"), shown(TITLES[4])))
 finally:
     stop_orca(orca)
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolTip>
@@ -272,6 +273,28 @@ private slots:
         QCOMPARE(TForm1::FormatEntryText(title, body), expected);
     }
 
+    // What a screen reader is told as an entry is shown: the title as the heading shows it and the
+    // body's first line.
+    void entryAnnouncement_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title and author") << "登鹳雀楼" << "作者：王之涣<br>白日依山尽" << "登鹳雀楼，作者：王之涣";
+        QTest::newRow("markup of the heading") << "#井号<br>题" << "作者：甲" << "井号 题，作者：甲";
+        QTest::newRow("blanks round the first line") << "t" << "&nbsp;&nbsp;作者：乙 <BR>x" << "t，作者：乙";
+        QTest::newRow("a body of one line") << "t" << "一行" << "t，一行";
+        QTest::newRow("an empty body") << "t" << "" << "t";
+        QTest::newRow("a body that starts with a break") << "t" << "<br>second" << "t";
+        QTest::newRow("no row at all") << "" << "" << "";
+    }
+    void entryAnnouncement() {
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        const QString shown = TForm1::FormatEntryText(title, body).replace("\r\n", "\n");
+        QCOMPARE(TForm1::EntryAnnouncement(title, shown), expected);
+    }
+
     void clickingARowShowsItsEntry() {
         clickRow(1);
         QCOMPARE(pane(), QStringLiteral("\"登鹳雀楼\"的解释:\n作者：王之涣\n白日依山尽，黄河入海流。"));
@@ -443,15 +466,21 @@ private slots:
         row("Button_Copy", QAccessible::Button, "复制");
         row("Button1", QAccessible::Button, "上一章");
         row("Button2", QAccessible::Button, "下一章");
-        row("Button_Updata", QAccessible::Button, "软件升级");
+        // A link is named by the text it shows; where it leads, which it does not show, is its
+        // description. The banner shows the product and what it holds.
+        const QString official = ORVANTA_OFFICIAL_SITE_URL, support = ORVANTA_SUPPORT_SITE_URL;
+        row("Button_Updata", QAccessible::Button, "软件升级", support);
         row("Button_Close", QAccessible::Button, "退出");
-        row("Image1", QAccessible::Link, "横幅：" ORVANTA_OFFICIAL_SITE_NAME);
-        row("Label3", QAccessible::Link, "官方网站：" ORVANTA_OFFICIAL_SITE_NAME);
-        row("Label9", QAccessible::Link, ORVANTA_OFFICIAL_SITE_SHORT_NAME "：" ORVANTA_OFFICIAL_SITE_NAME);
-        row("Label5", QAccessible::Link, "技术支持：" ORVANTA_SUPPORT_SITE_NAME);
-        row("Label8", QAccessible::Link, ORVANTA_SUPPORT_SITE_NAME);
-        row("Label6", QAccessible::Link, ORVANTA_THIRD_SITE_NAME);
-        row("Label7", QAccessible::Link, ORVANTA_FOURTH_SITE_NAME);
+        row("Image1", QAccessible::Link, "Orvanta 唐诗三百首 · 宋诗一百首", official);
+        row("Label3", QAccessible::Link, "官方网站：" ORVANTA_OFFICIAL_SITE_NAME " " ORVANTA_OFFICIAL_SITE_HOST, official);
+        row("Label9", QAccessible::Link, ORVANTA_OFFICIAL_SITE_SHORT_NAME, official);
+        row("Label5", QAccessible::Link, "技术支持：" ORVANTA_SUPPORT_SITE_NAME " " ORVANTA_SUPPORT_SITE_HOST, support);
+        row("Label8", QAccessible::Link, ORVANTA_SUPPORT_SITE_NAME, support);
+        row("Label6", QAccessible::Link, ORVANTA_THIRD_SITE_NAME, ORVANTA_THIRD_SITE_URL);
+        row("Label7", QAccessible::Link, ORVANTA_FOURTH_SITE_NAME, ORVANTA_FOURTH_SITE_URL);
+        row("Label1", QAccessible::StaticText, "软件名称：Orvanta");
+        row("Label2", QAccessible::StaticText, "软件版本：");
+        row("Label4", QAccessible::StaticText, "联系方式：" ORVANTA_CONTACT_ADDRESS);
     }
     void controlsHaveAccessibleNamesAndRoles() {
         QFETCH(QString, control);
@@ -464,6 +493,9 @@ private slots:
         QCOMPARE(int(iface->role()), role);
         QCOMPARE(iface->text(QAccessible::Name), name);
         QCOMPARE(iface->text(QAccessible::Description), description);
+        // What a label is named is what it shows.
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+            QCOMPARE(iface->text(QAccessible::Name), label->text());
     }
 
     // As the user moves through the list, the cell of the row reached is the one selected, and
@@ -627,18 +659,20 @@ private slots:
         QVERIFY(capture->messages.isEmpty());
     }
 
-    // The whole tab order from the keyword box, as laid out: into the list at its current row,
-    // through every row, and out at the last one to 复制; back again with Shift+Tab.
+    // The whole tab order from the keyword box, as laid out, and the links after the specified
+    // controls: into the list at its current row, through every row, and out at the last one to
+    // 复制; back again with Shift+Tab.
     void tabOrderRunsThroughTheListOnce() {
         keyword()->setFocus();
         QTRY_VERIFY(keyword()->hasFocus());
         QStringList forward;
-        for (int i = 0; i < 7 + kEntries + 4; ++i) {
+        for (int i = 0; i < 12 + kEntries + 4; ++i) {
             QWidget* focus = QApplication::focusWidget();
             forward << (qobject_cast<QTabBar*>(focus) ? QStringLiteral("tabs") : focus->objectName());
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        QStringList expected = {"searchkeyword", "Memo_Info", "Button1", "Button2", "Button_Close", "Button_Updata", "tabs"};
+        QStringList expected = {"searchkeyword", "Memo_Info", "Button1", "Button2", "Button_Close", "Button_Updata",
+                                "Image1", "Label8", "Label6", "Label7", "Label9", "tabs"};
         for (int r = 0; r < kEntries; ++r) expected << "DBGrid1";
         expected << "Button_Copy" << "Button_Refresh" << "Button_Search" << "searchkeyword";
         QCOMPARE(forward, expected);
@@ -651,6 +685,80 @@ private slots:
         QCOMPARE(currentRow(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(qobject_cast<QTabBar*>(QApplication::focusWidget()));
+    }
+
+    // At start the focus is on the pages' tabs, first in the tab order. On the about page Tab goes
+    // from the tabs to the version field, its two links, and on to the buttons and the footer's
+    // links; Shift+Tab from the tabs goes back to the last link.
+    void aboutPageTabOrderReachesItsLinks() {
+        QVERIFY(qobject_cast<QTabBar*>(QApplication::focusWidget()));
+        child<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
+        QStringList forward;
+        for (int i = 0; i < 10; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            forward << (qobject_cast<QTabBar*>(focus) ? QStringLiteral("tabs") : focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(forward, (QStringList{"tabs", "Edit_SoftVer", "Label3", "Label5", "Button_Close", "Button_Updata",
+                                       "Image1", "Label8", "Label6", "Label7"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(qobject_cast<QTabBar*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Label9"));
+    }
+
+    // A link with the focus opens its address once for Enter (as it goes down) and once for Space
+    // (as it comes up), however long either is held; other keys open nothing.
+    void keysOpenAFocusedLinkOnce_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("banner, Enter") << "Image1" << int(Qt::Key_Return) << 0 << 1;
+        QTest::newRow("Label8, keypad Enter") << "Label8" << int(Qt::Key_Enter) << 0 << 1;
+        QTest::newRow("Label9, Enter held") << "Label9" << int(Qt::Key_Return) << 5 << 1;
+        QTest::newRow("Label6, Space") << "Label6" << int(Qt::Key_Space) << 0 << 1;
+        QTest::newRow("Label7, Space held") << "Label7" << int(Qt::Key_Space) << 5 << 1;
+        QTest::newRow("Label3, Enter") << "Label3" << int(Qt::Key_Return) << 0 << 1;
+        QTest::newRow("Label5, Space") << "Label5" << int(Qt::Key_Space) << 0 << 1;
+        QTest::newRow("Label9, a letter") << "Label9" << int(Qt::Key_A) << 0 << 0;
+    }
+    void keysOpenAFocusedLinkOnce() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, repeats);
+        QFETCH(int, opened);
+        UrlCatcher catcher;
+        if (control == "Label3" || control == "Label5") child<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
+        QWidget* link = form->findChild<QWidget*>(control);
+        link->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(link->hasFocus());
+        const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Press, link, Qt::Key(key), QString(), modifiers);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+            QCoreApplication::sendEvent(link, &repeat);
+        }
+        if (key == Qt::Key_Space) QCOMPARE(catcher.urls.size(), 0);  // not before it comes up
+        QTest::sendKeyEvent(QTest::Release, link, Qt::Key(key), QString(), modifiers);
+        QCOMPARE(catcher.urls.size(), opened);
+    }
+
+    // A focused link shows a dotted frame in its text's colour, as Windows marks the focus; without
+    // the focus there is none.
+    void aFocusedLinkShowsItsFocus() {
+        auto* link = child<QLabel>(form.get(), "Label8");
+        const QColor ink = link->palette().color(link->foregroundRole());
+        const auto inkOnTheBorder = [&] {
+            const QImage image = link->grab().toImage();
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, 0).rgb() == ink.rgb();
+            return count;
+        };
+        QCOMPARE(inkOnTheBorder(), 0);
+        link->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(link->hasFocus());
+        QVERIFY2(inkOnTheBorder() >= link->width() / 2 - 1, qPrintable(QString::number(inkOnTheBorder())));
     }
 
     // Enter and keypad Enter press the focused button as a click does; in the keyword box Enter
@@ -691,6 +799,55 @@ private slots:
             QCOMPARE(keyword()->text(), QStringLiteral("月"));
             QVERIFY(capture->messages.isEmpty());
         }
+    }
+
+    // A held key, as the keyboard repeats it: Enter presses the focused button on every key-down,
+    // as Windows' dialog keys do; Space presses once, as it comes up.
+    void aHeldKeyPressesAsWindowsDoes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << 1;
+        QTest::newRow("Enter held, four repeats") << int(Qt::Key_Return) << 4 << 5;
+        QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << 2 << 3;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << 1;
+        QTest::newRow("Space held, four repeats") << int(Qt::Key_Space) << 4 << 1;
+    }
+    void aHeldKeyPressesAsWindowsDoes() {
+        QFETCH(int, key);
+        QFETCH(int, repeats);
+        QFETCH(int, rowAfter);
+        clickRow(0);
+        auto* next = child<QPushButton>(form.get(), "Button2");
+        next->setFocus();
+        QTRY_VERIFY(next->hasFocus());
+        const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        QTest::sendKeyEvent(QTest::Press, next, Qt::Key(key), text, modifiers);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, text, true);
+            QCoreApplication::sendEvent(next, &repeat);
+        }
+        QTest::sendKeyEvent(QTest::Release, next, Qt::Key(key), text, modifiers);
+        QCOMPARE(currentRow(), rowAfter);
+        QVERIFY(pane().startsWith("\"" + kAllTitles[rowAfter] + "\""));
+    }
+
+    // The reader pane's menu and keys agree: what the menu offers to undo, Ctrl+Z undoes.
+    void typingInTheReaderCanBeUndone() {
+        clickRow(1);
+        auto* memo = child<QPlainTextEdit>(form.get(), "Memo_Info");
+        const QString shown = memo->toPlainText();
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "abc");
+        QCOMPARE(memo->toPlainText(), shown + "abc");
+        QVERIFY(memo->document()->isUndoAvailable());
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), shown);
+        QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), shown + "abc");
     }
 
     // The current row is highlighted only while the list has the focus, and the reader's

@@ -15,7 +15,7 @@ public:
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) || key->isAutoRepeat()) return QObject::eventFilter(watched, event);
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier)) return QObject::eventFilter(watched, event);
         auto* button = static_cast<QAbstractButton*>(watched);
         if (button->isEnabled()) button->click();
         return true;

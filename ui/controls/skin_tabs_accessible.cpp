@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 
 #include "ui/controls/skin_controls.h"
 
@@ -15,6 +16,15 @@ class TabAccessible;
 QString tabName(const QTabBar* bar, int index) {
     const QString name = bar->accessibleTabName(index);
     return name.isEmpty() ? QString(bar->tabText(index)).remove(QLatin1Char('&')) : name;
+}
+
+// What a tab's page says, heard as the tab is reached: the page's own accessible description
+// (the about page's texts, which no key reaches), else the tab's tool tip.
+QString tabDescription(const QTabBar* bar, int index) {
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(bar->parentWidget()))
+        if (const QWidget* page = tabs->widget(index); page && !page->accessibleDescription().isEmpty())
+            return page->accessibleDescription();
+    return bar->tabToolTip(index);
 }
 
 // The tab bar: a page tab list whose children are its tabs, made once each and kept while the bar
@@ -70,7 +80,7 @@ public:
             case QAccessible::Name:
                 return tabName(bar_, index_);
             case QAccessible::Description:
-                return bar_->tabToolTip(index_);
+                return tabDescription(bar_, index_);
             default:
                 return {};
         }

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include "ui/controls/announcement.h"
+
 namespace {
 
 class StatusLineAccessible : public QAccessibleWidget {
@@ -77,9 +79,6 @@ void StatusPanel::showMessage(const QString& message) {
     if (!QAccessible::isActive()) return;
     QAccessibleTextUpdateEvent changed(this, 0, before, message);
     QAccessible::updateAccessibility(&changed);
-    // A screen reader speaks a notification when it is shown.
-    if (announced_) {
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
+    // Away from the focus a text change is not spoken: the message is announced as well.
+    if (announced_) Announce(this, message);
 }

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "shell/message_box.h"
+#include "ui/controls/announcement.h"
 #include "ui/text_conversion.h"
 #include "ui/form/unit1.h"
 
@@ -18,10 +19,24 @@ QString TForm1::FormatEntryText(const QString& title, const QString& body) {
 }
 
 void TForm1::ShowCurrentEntry() {
-    QString text = FormatEntryText(toQString(ADOQuery1.FieldText(1)), toQString(ADOQuery1.FieldText(2)));
+    const QString title = toQString(ADOQuery1.FieldText(1));
+    QString text = FormatEntryText(title, toQString(ADOQuery1.FieldText(2)));
     // The pane's own line break is "\n"; CR LF pairs become one break, as a Windows edit shows them.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo_Info->setPlainText(text);
+    Announce(Memo_Info, EntryAnnouncement(title, text));
+}
+
+// The title as the heading shows it and the body's first line (the author, in the collection
+// the program ships), without the heading's quotes and "的解释:". The markup rules never reach
+// across the heading's end, so the pane's text is the heading's text followed by the body's.
+QString TForm1::EntryAnnouncement(const QString& title, const QString& shown) {
+    QString heading = FormatEntryText(title, QString()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString body = shown.mid(heading.size());
+    static const qsizetype decoration = QStringLiteral("\"的解释:\n").size();
+    heading = heading.mid(1, heading.size() - 1 - decoration).replace(u'\n', u' ');
+    const QString firstLine = body.left(body.indexOf(u'\n')).trimmed();
+    return firstLine.isEmpty() ? heading : heading + QStringLiteral("，") + firstLine;
 }
 
 // Runs after a click on a data cell has made its row current; the row indicator and the

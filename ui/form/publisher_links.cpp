@@ -18,6 +18,8 @@ void TForm1::ConnectPublisherLinks() {
         {Label6, ORVANTA_THIRD_SITE_URL, "Orvanta"},          {Label7, ORVANTA_FOURTH_SITE_URL, "Orvanta"},
     };
     for (const auto& link : links) {
+        // Named by what it shows; where it leads is said after.
+        link.control->setAccessibleDescription(QString::fromUtf8(link.rootAddress));
         auto open = [this, root = QString::fromUtf8(link.rootAddress), tag = QString::fromUtf8(link.tag)] { OpenSite(root, tag); };
         if (auto* label = qobject_cast<ClickLabel*>(link.control)) connect(label, &ClickLabel::clicked, this, open);
         else if (auto* button = qobject_cast<QAbstractButton*>(link.control)) connect(button, &QAbstractButton::clicked, this, open);

@@ -51,6 +51,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     orvanta::InstallFontFallbacks();
     setupUi(this);
     applyPixelFonts(this);
+    // The focus starts where the tab order does, on the pages' tabs; the links that follow the
+    // specified controls in it are created first and would take it.
+    PageControl1->setFocus();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
@@ -104,6 +107,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(&fitTimer_, &QTimer::timeout, this, &TForm1::fitToScreen);
 
     ConnectPublisherLinks();
+    DescribeAboutPage();
+    connect(Edit_SoftVer, &QLineEdit::textChanged, this, &TForm1::DescribeAboutPage);
 
     // An error the program cannot go on from still ends with what closing does.
     orvanta::SetShutdownAction([this] { FormClose(); });
@@ -186,6 +191,14 @@ void TForm1::fitToScreen() {
     fitToScale();
     const QRect free = orvanta::FreeAreaOf(screen());
     if (!free.isEmpty() && !free.contains(frameGeometry())) centreOnScreen(windowHandle()->frameMargins());
+}
+
+// The about page's texts, as its tab's description: a screen reader says them as the tab is
+// reached, where Tab reaches only the version field and the two links.
+void TForm1::DescribeAboutPage() {
+    const QStringList texts{Label1->text(), Label2->text() + Edit_SoftVer->text(), Label3->text(), Label4->text(),
+                            Label5->text()};
+    TabSheet2->setAccessibleDescription(texts.join(QStringLiteral("，")));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -30,6 +30,9 @@ public:
     // Entry text for the reader pane: heading line, then the body, light markup turned into
     // line breaks or removed.
     static QString FormatEntryText(const QString& title, const QString& body);
+    // What a screen reader is told as the reader pane shows an entry: its title and the first
+    // line of its body; `shown` is the pane's text.
+    static QString EntryAnnouncement(const QString& title, const QString& shown);
 
     // The client area as designed, in units of 1/96 inch; fixed.
     static constexpr QSize kClientSize{775, 681};
@@ -83,6 +86,7 @@ private:
     // Publisher links
     void ConnectPublisherLinks();
     void OpenSite(const QString& rootAddress, const QString& tag);
+    void DescribeAboutPage();
 
     orvanta::store::Connection ADOConnection1;
     orvanta::store::Query ADOQuery1;
