@@ -171,9 +171,20 @@ try:
     step("Ctrl+Tab and Tab to 下一章", ["复制", "下一章"], lambda: key("ctrl+Tab", *["Tab"] * 6))
     step("Enter on 下一章", [f"{TITLES[3]}，作者："], lambda: (key("Return"), shown(TITLES[3])))
     step("Enter on 下一章 again", [f"{TITLES[4]}，作者："], lambda: (key("Return"), shown(TITLES[4])))
+
+    # On past the buttons to the links, each named as it shows; then the pages' tabs, and the
+    # about page, whose texts are said with its tab.
+    step("Tab to the links", ["退出", "软件升级", "Orvanta 唐诗三百首", "支持站", "诗词库", "学习园地", "官方网站"],
+         lambda: key(*["Tab"] * 7))
+    step("Tab to the pages' tabs", ["信息管理"], lambda: key("Tab"))
+    step("Right to 关于我们", ["关于我们", "软件名称：Orvanta，软件版本："], lambda: key("Right"))
 finally:
     stop_orca(orca)
 
+# The stack of pages is no part of what is said.
+for name, said in heard:
+    if any("layered pane" in line for line in said):
+        failures.append(f"{name}: Orca said 'layered pane': {said}")
 for name, said in heard:
     print(f"{name}: {said}")
 if failures:

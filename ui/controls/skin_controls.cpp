@@ -7,7 +7,6 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 
-#include "ui/controls/proxied_focus_accessible.h"
 #include "ui/controls/skin_tabs_accessible.h"
 #include "ui/controls/whole_pixel_line.h"
 
@@ -61,10 +60,22 @@ void SkinTabBar::paintEvent(QPaintEvent* event) {
     }
 }
 
+void SkinTabBar::focusInEvent(QFocusEvent* event) {
+    QTabBar::focusInEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || currentIndex() < 0 || !QAccessible::isActive()) return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(currentIndex());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
+}
+
 SkinTabWidget::SkinTabWidget(QWidget* parent) : QTabWidget(parent), tabs_(new SkinTabBar(this)) {
     // Qt keeps one entry per factory.
     QAccessible::installFactory(SkinTabsAccessible);
-    QAccessible::installFactory(ProxiedFocusAccessible);
     setTabBar(tabs_);
 }
 

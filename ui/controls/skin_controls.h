@@ -77,6 +77,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Qt tells assistive technology the bar has the focus; its current tab is told after it, as
+    // Qt tells a tab reached with the arrow keys, so a screen reader names the tab.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QColor lineColor_;

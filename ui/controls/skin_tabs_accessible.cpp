@@ -2,8 +2,10 @@
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QString>
 #include <QTabWidget>
 
@@ -135,10 +137,58 @@ int TabBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
     return -1;
 }
 
+// The page control: its pages and its tab bar are its children, without the stack of pages
+// between (a "layered pane" a screen reader names each time the focus enters a page). It hands
+// the keyboard focus on to its tab bar, so it is told focused only where it holds it itself.
+class TabWidgetAccessible : public QAccessibleWidget {
+public:
+    explicit TabWidgetAccessible(SkinTabWidget* tabs) : QAccessibleWidget(tabs) {}
+
+    SkinTabWidget* tabs() const { return static_cast<SkinTabWidget*>(widget()); }
+
+    int childCount() const override { return tabs()->count() + 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index > tabs()->count()) return nullptr;
+        return QAccessible::queryAccessibleInterface(index < tabs()->count() ? tabs()->widget(index)
+                                                                             : static_cast<QWidget*>(tabs()->tabBar()));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == tabs()->tabBar()) return tabs()->count();
+        const int page = child->object() && child->object()->isWidgetType()
+                             ? tabs()->indexOf(static_cast<QWidget*>(child->object()))
+                             : -1;
+        return page;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+};
+
+// A page of the page control, whose parent is the page control itself.
+class PageAccessible : public QAccessibleWidget {
+public:
+    PageAccessible(QWidget* page, SkinTabWidget* tabs) : QAccessibleWidget(page), tabs_(tabs) {}
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(tabs_.data()); }
+
+private:
+    QPointer<SkinTabWidget> tabs_;
+};
+
+SkinTabWidget* pageControlOf(QObject* page) {
+    QObject* stack = page->parent();
+    return stack && qobject_cast<QStackedWidget*>(stack) ? qobject_cast<SkinTabWidget*>(stack->parent()) : nullptr;
+}
+
 }  // namespace
 
 QAccessibleInterface* SkinTabsAccessible(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     if (className == QLatin1String("SkinTabBar")) return new TabBarAccessible(static_cast<SkinTabBar*>(object));
+    if (className == QLatin1String("SkinTabWidget")) return new TabWidgetAccessible(static_cast<SkinTabWidget*>(object));
+    if (className == QLatin1String("QWidget"))
+        if (SkinTabWidget* tabs = pageControlOf(object)) return new PageAccessible(static_cast<QWidget*>(object), tabs);
     return nullptr;
 }

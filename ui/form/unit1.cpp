@@ -16,6 +16,7 @@
 #include "ui/list/row_indicator_header.h"
 #include "ui/list/ruled_header.h"
 #include "ui/controls/scaled_picture.h"
+#include "ui/controls/viewport_accessible.h"
 
 TForm1* Form1 = nullptr;
 
@@ -48,6 +49,7 @@ QAccessibleInterface* windowAccessible(const QString& className, QObject* object
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
     QAccessible::installFactory(windowAccessible);  // Qt keeps one entry per factory
+    QAccessible::installFactory(ViewportAccessible);
     orvanta::InstallFontFallbacks();
     setupUi(this);
     applyPixelFonts(this);
