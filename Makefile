@@ -130,7 +130,7 @@ windows: build windows-deps
 	$(QT_WINDOWS)/bin/qt-cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=ON -DORVANTA_REPRODUCIBLE=ON \
 	  -DORVANTA_HOST_TOOLS=$(abspath $(BUILD))/tools -DGTest_DIR=$$gtest/lib/cmake/GTest
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target orvanta window_bench window_bench_shipped \
-	  window_lifecycle_tests window_behaviour_tests window_scaling_tests
+	  window_lifecycle_tests window_behaviour_tests window_scaling_tests window_accessibility_tests
 	cmake -S . -B $(WIN32_STORE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_GUI=OFF -DBUILD_TESTING=OFF
 	cmake --build $(WIN32_STORE_BUILD) -j$(JOBS) --target jet-export make-collection
@@ -141,7 +141,7 @@ windows: build windows-deps
 # the setup program installing, replacing and removing it; the window tests under Wine on Qt's
 # offscreen platform (the scaling tests at the factors laptops use); the store under Wine. Wine
 # keeps a QT_ variable from the program it starts; WINEQT_NAME reaches it as QT_NAME.
-WINDOW_TESTS := window_lifecycle_tests window_behaviour_tests
+WINDOW_TESTS := window_lifecycle_tests window_behaviour_tests window_accessibility_tests
 windows-test: windows-package test-windows-store
 	. scripts/wine-env && cd $(WIN_BUILD) && for t in $(WINDOW_TESTS); do \
 	  WINEQT_QPA_PLATFORM=offscreen "$$WINE" ./$$t.exe -o "$$t.txt,txt" >/dev/null 2>&1 || { cat $$t.txt; exit 1; }; \

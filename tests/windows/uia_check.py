@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Checks what Wine's UI Automation client was told of orvanta.exe on the walk uia-run makes.
 
-  uia_check.py TOLD TITLES
+  uia_check.py TOLD TITLES [TRACE]
 
-TOLD is uia_client's output; TITLES the collection's titles in order. Checks what a screen reader
+TOLD is uia_client's output; TITLES the collection's titles in order; TRACE the program's output
+with Wine's uiautomation trace, where a Wine that does not pass notifications on records them. Checks what a screen reader
 such as NVDA is given: each control's type, name and AutomationId as laid out, the list's shown rows
 named by their titles and its row headers by numbers, the status line after a search and a
 refresh, the focus events of each key, the message box, and one element with the keyboard focus.
 """
+import re
 import sys
 
 BUTTON, EDIT, HYPERLINK, STATUS_BAR, TAB, TAB_ITEM, TABLE, TEXT, WINDOW = (
@@ -16,8 +18,9 @@ DATA_ITEM, HEADER_ITEM = 50029, 50034
 
 
 def read(path):
-    """The steps in order: (step, [element lines], [focus lines])."""
+    """The steps in order: (step, [element lines], [focus lines]), and each step's notifications."""
     steps = []
+    notifications = []
     with open(path, encoding="utf-8", errors="replace") as told:
         for raw in told:
             fields = raw.rstrip("\r\n").replace("\r", "").split("\t")
@@ -25,16 +28,31 @@ def read(path):
                 # The waits after a key belong to it: its focus events come while they run.
                 if not fields[1].startswith("wait:") or not steps:
                     steps.append((fields[1], [], []))
+                    notifications.append([])
+            elif steps and fields[0] == "notification" and len(fields) == 4:
+                notifications[-1].append(fields[2])
             elif steps and len(fields) == 6:
                 kind, control, name, automation_id, class_name, focused = fields
                 element = {"type": int(control or 0), "name": name, "id": automation_id,
                            "class": class_name, "focused": focused == "1"}
                 (steps[-1][2] if kind == "focus" else steps[-1][1]).append(element)
-    return steps
+    return steps, notifications
+
+
+def raised_in_trace(path):
+    """The texts of the notifications the program raised, as Wine's stub of UiaRaiseNotificationEvent
+    writes them: L"\\68a6\\674e..." (each character not in ASCII as four hex digits)."""
+    raised = []
+    with open(path, encoding="utf-8", errors="replace") as trace:
+        for line in trace:
+            m = re.search(r'UiaRaiseNotificationEvent \([^,]*, \d+, \d+, L"((?:[^"\\]|\\.)*)"', line)
+            if m:
+                raised.append(re.sub(r"\\([0-9a-f]{4})", lambda h: chr(int(h.group(1), 16)), m.group(1)))
+    return raised
 
 
 def main():
-    steps = read(sys.argv[1])
+    steps, notifications = read(sys.argv[1])
     with open(sys.argv[2], encoding="utf-8") as f:
         titles = [line.rstrip("\n") for line in f]
     failures = []
@@ -116,8 +134,11 @@ def main():
         ("key:tab", f"{DATA_ITEM} {titles[0]}"), ("key:down", f"{DATA_ITEM} {titles[1]}"),
         ("key:down", f"{DATA_ITEM} {titles[2]}"), ("key:up", f"{DATA_ITEM} {titles[1]}"), ("key:enter", None),
         ("key:shift+tab", f"{DATA_ITEM} {titles[0]}"), ("key:shift+tab", f"{TAB_ITEM} 信息管理"),
+        ("key:shift+tab", f"{HYPERLINK} 官方网站"), ("key:shift+tab", f"{HYPERLINK} 学习园地"),
+        ("key:shift+tab", f"{HYPERLINK} 诗词库"), ("key:shift+tab", f"{HYPERLINK} 支持站"),
+        ("key:shift+tab", f"{HYPERLINK} Orvanta 唐诗三百首 · 宋诗一百首"),
         ("key:shift+tab", f"{BUTTON} 软件升级"), ("key:shift+tab", f"{BUTTON} 退出"), ("key:shift+tab", f"{BUTTON} 下一章"),
-        ("key:shift+tab", f"{BUTTON} 上一章"), ("key:shift+tab", f"{EDIT} 信息内容"), ("key:shift+tab", f"{EDIT} 搜索关键词"),
+        ("key:enter", None), ("key:enter", None), ("key:shift+tab", f"{BUTTON} 上一章"), ("key:shift+tab", f"{EDIT} 信息内容"), ("key:shift+tab", f"{EDIT} 搜索关键词"),
         ("text:月", None), ("key:shift+tab", f"{BUTTON} 搜索"), ("key:enter", None),
         ("key:shift+tab", f"{BUTTON} 刷新"), ("key:enter", None),
         ("key:tab", f"{BUTTON} 搜索"), ("key:tab", f"{EDIT} 搜索关键词"), ("key:ctrl+a", None), ("key:backspace", None),
@@ -126,6 +147,29 @@ def main():
     check(len(reached) == len(expected), f"{len(reached)} keys pressed, not {len(expected)}")
     for (step, got), (want_step, want) in zip(reached, expected):
         check(step == want_step and got == want, f"{step}: the focus event names {got!r}, not {want!r}")
+
+    # What is announced away from the focus, as UI Automation notifications: the entry shown by
+    # Enter on a row and by 下一章 (title and author), the status line after a search and a refresh.
+    def author(title):
+        return title + "，作者："
+    wanted = [author(titles[1]), author(titles[1]), author(titles[2]), f"关于月的信息,共搜索到{len(hits)}条",
+              f"共{len(titles)}条信息"]
+    told = [(step, said) for (step, _, _), said in zip(steps, notifications) if said]
+    if told:  # a UI Automation that passes them on: each after its key
+        announced = [said[-1] for _, said in told]
+    elif len(sys.argv) > 3:  # Wine 10: as the program raised them
+        announced = raised_in_trace(sys.argv[3])
+        print(f"notifications raised (Wine passes none on): {announced}")
+    else:
+        announced = []
+    check(len(announced) == len(wanted) and all(a.startswith(w) for a, w in zip(announced, wanted)),
+          f"the notifications were {announced}, not {wanted}")
+
+    # As the message box closes, the last focus event names the control the focus went back to,
+    # not the main window (a screen reader would read the window's title).
+    closing = [events for step, _, events in steps if step == "key:enter"][-1]
+    check(closing and closing[-1]["type"] == BUTTON and closing[-1]["name"] == "搜索",
+          f"as the box closed the last focus event named {closing[-1] if closing else None}")
 
     # The message box: its text and its button, the button with the focus.
     dialog = next((elements for step, elements, _ in steps if step.startswith("dialog:")), [])

@@ -1,7 +1,10 @@
 // What a Windows screen reader is given of the program's window: a small UI Automation client.
 //   uia_client TITLE_PREFIX STEP...
 // Finds the top-level window whose title starts with TITLE_PREFIX, listens for focus changes
-// (printed as they come, "focus" lines) and runs the steps in order:
+// (printed as they come, "focus" lines) and for notifications, what a screen reader speaks away
+// from the focus ("notification" lines: kind, control type id, the text, the raising element's
+// AutomationId; "no notifications" on standard error where UI Automation cannot tell them), and
+// runs the steps in order:
 //   tree          every element under the window: "element" lines
 //   key:NAME      presses a key where the focus is (tab, down, up, enter, space, escape,
 //                 backspace, a; after shift+ or ctrl+ as well)
@@ -98,6 +101,34 @@ public:
     }
     HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement* sender) override {
         if (sender) print("focus", sender);
+        return S_OK;
+    }
+
+private:
+    LONG references_ = 1;
+};
+
+class NotificationPrinter : public IUIAutomationNotificationEventHandler {
+public:
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override { return InterlockedDecrement(&references_); }  // lives in main
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IUIAutomationNotificationEventHandler) {
+            *object = static_cast<IUIAutomationNotificationEventHandler*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE HandleNotificationEvent(IUIAutomationElement* sender, NotificationKind, NotificationProcessing,
+                                                      BSTR displayString, BSTR) override {
+        const std::string line = "notification\t" + std::to_string(sender ? number(sender, UIA_ControlTypePropertyId) : 0) +
+                                 "\t" + field(utf8(displayString, int(SysStringLen(displayString)))) + "\t" +
+                                 (sender ? text(sender, UIA_AutomationIdPropertyId) : std::string()) + "\n";
+        std::lock_guard<std::mutex> lock(printing);
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
         return S_OK;
     }
 
@@ -209,6 +240,14 @@ int main() {
     SetForegroundWindow(window);  // the keys go where the user's would
     FocusPrinter focus;
     automation->AddFocusChangedEventHandler(nullptr, &focus);
+    NotificationPrinter notifications;
+    IUIAutomation5* automation5 = nullptr;
+    IUIAutomationElement* root = nullptr;
+    HRESULT listening = E_NOINTERFACE;
+    if (SUCCEEDED(automation->QueryInterface(IID_IUIAutomation5, reinterpret_cast<void**>(&automation5))) && automation5 &&
+        SUCCEEDED(automation->ElementFromHandle(window, &root)) && root)
+        listening = automation5->AddNotificationEventHandler(root, TreeScope_Subtree, nullptr, &notifications);
+    if (FAILED(listening)) std::fprintf(stderr, "no notifications: 0x%08lx\n", static_cast<unsigned long>(listening));
     for (int i = 2; i < argc; ++i) {
         const std::string& step = args[i];
         {
@@ -236,6 +275,8 @@ int main() {
         }
     }
     automation->RemoveAllEventHandlers();
+    if (root) root->Release();
+    if (automation5) automation5->Release();
     automation->Release();
     CoUninitialize();
     return 0;
