@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -848,6 +850,53 @@ private slots:
         QCOMPARE(memo->toPlainText(), shown);
         QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(memo->toPlainText(), shown + "abc");
+    }
+
+    // The reader pane's menu greys what it cannot do: right after an entry is shown there is
+    // nothing to undo or redo, and nothing selected to cut or copy; select-all can be done.
+    void theReadersMenuGreysWhatItCannotDo() {
+        clickRow(1);
+        auto* memo = child<QPlainTextEdit>(form.get(), "Memo_Info");
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);  // nothing to undo: the text stays
+        QVERIFY(pane().startsWith("\"登鹳雀楼\""));
+        // The darkest pixel of an item's row: its text.
+        const auto inkOf = [](QMenu* menu, QAction* action) {
+            const QImage image = menu->grab(menu->actionGeometry(action)).toImage();
+            int darkest = 255 * 3;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    darkest = std::min(darkest, c.red() + c.green() + c.blue());
+                }
+            return darkest;
+        };
+        QStringList disabled, enabled;
+        int disabledInk = 0, enabledInk = 255 * 3;
+        QTimer::singleShot(100, [&] {
+            QMenu* menu = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+            if (!menu) return;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                const QString text = action->text().remove('&').section('(', 0, 0).trimmed();
+                if (action->isEnabled()) {
+                    enabled << text;
+                    enabledInk = std::min(enabledInk, inkOf(menu, action));
+                } else {
+                    disabled << text;
+                    disabledInk = std::max(disabledInk, inkOf(menu, action));
+                }
+            }
+            menu->close();
+        });
+        const QPoint at = memo->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(memo->viewport(), &event);
+        QTRY_VERIFY(!enabled.isEmpty());  // the menu pops up and is read
+        QVERIFY2(disabled.size() >= 3 && !enabled.isEmpty(), qPrintable(disabled.join(",") + " / " + enabled.join(",")));
+        // Drawn lighter than any item that can be done, not in the pane's own black.
+        QVERIFY2(disabledInk > enabledInk + 150, qPrintable(QString("disabled %1, enabled %2").arg(disabledInk).arg(enabledInk)));
     }
 
     // The current row is highlighted only while the list has the focus, and the reader's
