@@ -42,7 +42,10 @@ TypedForms formsOf(const std::u16string& title) {
     for (size_t i = 0; i < folded.size(); ++i) {
         char32_t c = folded[i];
         const size_t at = i;
-        if (startsSurrogatePair(folded, i)) c = combineSurrogates(folded[i], folded[++i]);
+        if (startsSurrogatePair(folded, i)) {
+            c = combineSurrogates(folded[i], folded[i + 1]);
+            ++i;
+        }
         const uint32_t numbered = readingCharacterOf(c);
         if (numbered == 0) {
             if (!isHanCharacter(c)) continue;  // punctuation and blanks: typed as nothing
