@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolTip>
@@ -897,6 +900,34 @@ private slots:
         QVERIFY2(disabled.size() >= 3 && !enabled.isEmpty(), qPrintable(disabled.join(",") + " / " + enabled.join(",")));
         // Drawn lighter than any item that can be done, not in the pane's own black.
         QVERIFY2(disabledInk > enabledInk + 150, qPrintable(QString("disabled %1, enabled %2").arg(disabledInk).arg(enabledInk)));
+    }
+
+    // The reader's lines are one pitch apart, also one with a character the pane's face lacks and
+    // another face draws (娿 峣 崄 箓 𡵓: on Linux Noto Serif CJK, whose lines are taller), and each
+    // line's text sits on the baseline of a line of the pane's face. The pane's font is the designed one.
+    void readerLinesKeepOnePitch() {
+        auto* memo = child<QPlainTextEdit>(form.get(), "Memo_Info");
+        QCOMPARE(memo->document()->defaultFont().pixelSize(), 19);
+        memo->setPlainText(QStringLiteral("白日依山尽\n娿峣崄箓𡵓\n黄河入海流\n欲穷千里目\n更上一层楼"));
+        // Where the pane draws each block: below the ones before it, by their heights.
+        QAbstractTextDocumentLayout* layout = memo->document()->documentLayout();
+        QStringList tops, baselines;
+        qreal top = 0;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = layout->blockBoundingRect(block);
+            const QTextLine line = block.layout()->lineAt(0);
+            tops << QString::number(top, 'f', 2);
+            baselines << QString::number(top + line.y() + line.ascent(), 'f', 2);
+            top += rect.height();
+        }
+        QStringList evenTops, evenBaselines;
+        const qreal step = tops[1].toDouble() - tops[0].toDouble();
+        for (int i = 0; i < tops.size(); ++i) {
+            evenTops << QString::number(tops[0].toDouble() + i * step, 'f', 2);
+            evenBaselines << QString::number(baselines[0].toDouble() + i * step, 'f', 2);
+        }
+        QCOMPARE(tops, evenTops);
+        QCOMPARE(baselines, evenBaselines);
     }
 
     // The current row is highlighted only while the list has the focus, and the reader's

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -13,6 +14,7 @@
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
 #include "ui/controls/button_keys.h"
+#include "ui/controls/even_line_layout.h"
 #include "ui/list/row_indicator_header.h"
 #include "ui/list/ruled_header.h"
 #include "ui/controls/scaled_picture.h"
@@ -65,6 +67,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         move(opensOn->availableGeometry().topLeft());
     }
     new ScaledPicture(Image1, QStringLiteral(":/images/banner.jpg"));  // sharp at every scale
+    // The reader's lines one pitch apart, also where a character is drawn with a fallback face.
+    auto* readerText = new QTextDocument(Memo_Info);
+    auto* readerLines = new EvenLineLayout(readerText);
+    readerLines->setPaintDevice(Memo_Info->viewport());  // as the pane's own document has it
+    readerText->setDocumentLayout(readerLines);
+    readerText->setDefaultFont(Memo_Info->font());
+    readerText->setDocumentMargin(Memo_Info->document()->documentMargin());
+    Memo_Info->setDocument(readerText);
 
     // The list: a row indicator and column titles, rows of one height, read-only.
     DataSource1 = new DataSource(ADOQuery1, this);
