@@ -58,8 +58,9 @@ void FitWindowsToScreens(QSize size);
 bool RefitScreen(QScreen* screen, QSize size, QMargins frame);
 
 // Calls `changed` (from the event loop) when the window system puts `window` into a frame after it
-// was shown, or tells it a new frame: on X11, where a window manager may start after the window.
-// Nothing elsewhere, where the frame is known before the window is shown. Ends with the object.
+// was shown, or tells it a new frame, or a new work area: on X11, where a window manager may start
+// after the window and a panel may come after a monitor is unplugged. Nothing elsewhere, where the
+// frame is known before the window is shown. Ends with the object.
 std::unique_ptr<QObject> WatchFrame(QWindow* window, std::function<void()> changed);
 
 // Where a window of `size` in `frame` goes to lie at the centre of the screen's free area: the

@@ -126,11 +126,13 @@ X11FrameAnswer X11FrameOfNewWindows() {
 namespace {
 
 // Looks at the X events Qt takes for the watched window: a new parent (the window manager's frame)
-// or a new _NET_FRAME_EXTENTS. Qt reads the frame from them itself; `changed` runs after it has.
+// or a new _NET_FRAME_EXTENTS; and for the root window a new _NET_WORKAREA (a panel come, gone or
+// moved). Qt reads them itself; `changed` runs after it has.
 class FrameWatch : public QObject, public QAbstractNativeEventFilter {
 public:
-    FrameWatch(xcb_window_t window, xcb_atom_t extents, std::function<void()> changed)
-        : window_(window), extents_(extents), changed_(std::move(changed)) {
+    FrameWatch(xcb_window_t window, xcb_atom_t extents, xcb_window_t root, xcb_atom_t workArea,
+               std::function<void()> changed)
+        : window_(window), extents_(extents), root_(root), workArea_(workArea), changed_(std::move(changed)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~FrameWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
@@ -145,7 +147,8 @@ public:
                 break;
             case XCB_PROPERTY_NOTIFY: {
                 const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                ours = property->window == window_ && property->atom == extents_;
+                ours = (property->window == window_ && property->atom == extents_) ||
+                       (property->window == root_ && property->atom == workArea_);
                 break;
             }
             default:
@@ -158,6 +161,8 @@ public:
 private:
     xcb_window_t window_;
     xcb_atom_t extents_;
+    xcb_window_t root_;
+    xcb_atom_t workArea_;
     std::function<void()> changed_;
 };
 
@@ -167,7 +172,7 @@ std::unique_ptr<QObject> WatchX11Frame(QWindow* window, std::function<void()> ch
     xcb_connection_t* connection = qtConnection();
     if (!connection || !window) return nullptr;
     return std::make_unique<FrameWatch>(xcb_window_t(window->winId()), atom(connection, "_NET_FRAME_EXTENTS"),
-                                        std::move(changed));
+                                        rootWindow(connection), atom(connection, "_NET_WORKAREA"), std::move(changed));
 }
 
 }  // namespace orvanta

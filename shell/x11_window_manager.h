@@ -26,8 +26,9 @@ struct X11FrameAnswer {
 X11FrameAnswer X11FrameOfNewWindows();
 
 // Calls `changed` (from the event loop) each time the window manager takes `window` into a frame of
-// its own or tells a new frame for it: what happens when a window manager starts after the window
-// was shown. Nothing where the program does not run on X11. The watch ends with the object returned.
+// its own or tells a new frame for it (what happens when a window manager starts after the window
+// was shown), and each time it tells a new work area (a panel come, gone or moved). Nothing where
+// the program does not run on X11. The watch ends with the object returned.
 std::unique_ptr<QObject> WatchX11Frame(QWindow* window, std::function<void()> changed);
 
 }  // namespace orvanta

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "shell/orvanta_application.h"
 #include "shell/screen_fit.h"
@@ -158,7 +159,8 @@ void TForm1::showEvent(QShowEvent* event) {
         };
         if (orvanta::RefitScreen(screen(), kClientSize, frame())) fitToScale();
         centreOnScreen(frame());
-        frameWatch_ = orvanta::WatchFrame(windowHandle(), [this] { fitTimer_.start(); });
+        frameWatch_ = orvanta::WatchFrame(windowHandle(), [this] { deskChanged(); });
+        watchTheDesk();
     }
     QWidget::showEvent(event);
 }
@@ -184,8 +186,29 @@ bool TForm1::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void TForm1::fitToScale() {
-    if (devicePixelRatioF() == fittedScale_) return;
+void TForm1::watchTheDesk() {
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &TForm1::deskChanged);
+        connect(screen, &QScreen::availableGeometryChanged, this, &TForm1::deskChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        deskChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TForm1::deskChanged);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::deskChanged);
+}
+
+// Waits for the desktop to be quiet as the fit after a move does: a panel re-places itself a
+// moment after a monitor comes or goes.
+void TForm1::deskChanged() {
+    keepInside_ = true;
+    fitTimer_.start();
+}
+
+bool TForm1::fitToScale() {
+    if (devicePixelRatioF() == fittedScale_) return false;
     fittedScale_ = devicePixelRatioF();
     // Through a size one unit smaller, so that Qt tells the window system the size and its limits
     // at the new scale even where it believes the size unchanged.
@@ -195,14 +218,16 @@ void TForm1::fitToScale() {
     // the window, which Qt tells no widget, and the list's headers kept what they had drawn.
     for (QWidget* part : findChildren<QWidget*>()) part->update();
     update();
+    return true;
 }
 
 void TForm1::fitToScreen() {
     if (!isVisible() || !screen() || !windowHandle()) return;
     orvanta::RefitScreen(screen(), kClientSize, windowHandle()->frameMargins());
-    fitToScale();
+    const bool rescaled = fitToScale();
+    const bool keepInside = std::exchange(keepInside_, false) || rescaled;
     const QRect free = orvanta::FreeAreaOf(screen());
-    if (!free.isEmpty() && !free.contains(frameGeometry())) centreOnScreen(windowHandle()->frameMargins());
+    if (keepInside && !free.isEmpty() && !free.contains(frameGeometry())) centreOnScreen(windowHandle()->frameMargins());
 }
 
 // The about page's texts, as its tab's description: a screen reader says them as the tab is

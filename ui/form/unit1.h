@@ -47,13 +47,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Sets the fixed size anew after a change of scale.
-    void fitToScale();
+    // Sets the fixed size anew after a change of scale; whether the scale had changed.
+    bool fitToScale();
     // Fits the window to the screen it is on as the window system now tells its frame and free
     // area (after a move to another screen, or a window manager that came late) and, where it
     // reaches outside the free area, centres it there.
     void fitToScreen();
     void centreOnScreen(QMargins frame);
+    // Fits and places the window again when the desk changes under it: a screen's size or free
+    // area, a screen unplugged or plugged in, another primary.
+    void watchTheDesk();
+    void deskChanged();
 
     // Lifecycle
     void FormCreate();
@@ -103,6 +107,9 @@ private:
     static constexpr int kSettleMs = 150;
     QTimer fitTimer_;  // learns the frame a window manager that came late draws
     qreal fittedScale_ = 0;  // the scale the window last had its fixed size set at
+    // The next fit keeps the window inside its screen's free area even where its scale stays: the
+    // desk or the frame changed. A move by the user to another screen of the same scale does not.
+    bool keepInside_ = false;
     bool keywordPressed_ = false;  // a left press in the keyword box awaits its release
 };
 
