@@ -664,7 +664,7 @@ private slots:
         QVERIFY(capture->messages.isEmpty());
     }
 
-    // The whole tab order from the keyword box, as laid out, and the links after the specified
+    // The whole tab order from the keyword box, as laid out, and the links after the designed
     // controls: into the list at its current row, through every row, and out at the last one to
     // 复制; back again with Shift+Tab.
     void tabOrderRunsThroughTheListOnce() {

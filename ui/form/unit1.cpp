@@ -57,7 +57,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     applyPixelFonts(this);
     // The focus starts where the tab order does, on the pages' tabs; the links that follow the
-    // specified controls in it are created first and would take it.
+    // designed controls in it are created first and would take it.
     PageControl1->setFocus();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
