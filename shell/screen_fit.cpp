@@ -2,6 +2,9 @@
 
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+#include <private/qwindow_p.h>
+#endif
 #include <QGuiApplication>
 #include <QHash>
 #include <QObject>
@@ -160,7 +163,14 @@ bool RefitScreen(QScreen* screen, QSize size, QMargins frame) {
     const double perUnit = nativePerUnit(screen, screen->devicePixelRatio());
     const QMargins framePixels(qCeil(frame.left() * perUnit), qCeil(frame.top() * perUnit),
                                qCeil(frame.right() * perUnit), qCeil(frame.bottom() * perUnit));
-    return setScale(screen, fittedScale(screen, size, framePixels));
+    if (!setScale(screen, fittedScale(screen, size, framePixels))) return false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt 6.6 on keeps each window's scale and learns a new one only as the window moves to another
+    // screen: the windows on this one are told (they then get a DevicePixelRatioChange event).
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->screen() == screen) QWindowPrivate::get(window)->updateDevicePixelRatio();
+#endif
+    return true;
 }
 
 std::unique_ptr<QObject> WatchFrame(QWindow* window, std::function<void()> changed) {
