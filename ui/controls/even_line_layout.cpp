@@ -1,5 +1,6 @@
 #include "ui/controls/even_line_layout.h"
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -50,4 +51,14 @@ QRectF EvenLineLayout::blockBoundingRect(const QTextBlock& block) const {
     rect.setTop(0);
     rect.setHeight((lines - 1) * pitch.step + pitch.height + margin);
     return rect;
+}
+
+void KeepLinesEven(QPlainTextEdit* pane) {
+    auto* text = new QTextDocument(pane);
+    auto* lines = new EvenLineLayout(text);
+    lines->setPaintDevice(pane->viewport());  // as the pane's own document has it
+    text->setDocumentLayout(lines);
+    text->setDefaultFont(pane->font());
+    text->setDocumentMargin(pane->document()->documentMargin());
+    pane->setDocument(text);
 }

@@ -2,6 +2,7 @@
 
 #include <QPlainTextDocumentLayout>
 
+class QPlainTextEdit;
 class QTextDocument;
 
 // The reader pane's lines one pitch apart, the pitch of the pane's own face: a character that face
@@ -15,3 +16,6 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 };
+
+// Gives `pane` a document laid out so, with the font and margin its own had.
+void KeepLinesEven(QPlainTextEdit* pane);

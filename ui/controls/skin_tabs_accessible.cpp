@@ -155,10 +155,8 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child) return -1;
         if (child->object() == tabs()->tabBar()) return tabs()->count();
-        const int page = child->object() && child->object()->isWidgetType()
-                             ? tabs()->indexOf(static_cast<QWidget*>(child->object()))
-                             : -1;
-        return page;
+        auto* page = qobject_cast<QWidget*>(child->object());
+        return page ? tabs()->indexOf(page) : -1;
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTextDocument>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -69,13 +68,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     new ScaledPicture(Image1, QStringLiteral(":/images/banner.jpg"));  // sharp at every scale
     // The reader's lines one pitch apart, also where a character is drawn with a fallback face.
-    auto* readerText = new QTextDocument(Memo_Info);
-    auto* readerLines = new EvenLineLayout(readerText);
-    readerLines->setPaintDevice(Memo_Info->viewport());  // as the pane's own document has it
-    readerText->setDocumentLayout(readerLines);
-    readerText->setDefaultFont(Memo_Info->font());
-    readerText->setDocumentMargin(Memo_Info->document()->documentMargin());
-    Memo_Info->setDocument(readerText);
+    KeepLinesEven(Memo_Info);
 
     // The list: a row indicator and column titles, rows of one height, read-only.
     DataSource1 = new DataSource(ADOQuery1, this);
